@@ -1,0 +1,84 @@
+#include "platform/text_rules.h"
+
+#include "platform/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+struct IntegerCase {
+    const char* text;
+    std::int32_t value;
+};
+
+class ToIntegerAccepts : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(ToIntegerAccepts, GivesTheValue) {
+    EXPECT_EQ(text::ToInteger(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ToIntegerAccepts,
+    testing::Values(IntegerCase{"0", 0}, IntegerCase{"987", 987}, IntegerCase{"+987", 987},
+                    IntegerCase{"-987", -987}, IntegerCase{"   987", 987},
+                    IntegerCase{"  -5", -5}, IntegerCase{"007", 7},
+                    IntegerCase{"2147483647", std::numeric_limits<std::int32_t>::max()},
+                    IntegerCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
+                    IntegerCase{"$ff", 255}, IntegerCase{"$FF", 255}, IntegerCase{"x1A", 26},
+                    IntegerCase{"X1a", 26}, IntegerCase{"0x10", 16}, IntegerCase{"0X10", 16},
+                    IntegerCase{"-$10", -16}, IntegerCase{"+0x10", 16},
+                    IntegerCase{"$7FFFFFFF", 2147483647}, IntegerCase{"$80000000", -2147483647 - 1},
+                    IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"-$FFFFFFFF", 1},
+                    IntegerCase{"$00000000000000FF", 255}));
+
+class ToIntegerRejects : public testing::TestWithParam<const char*> {};
+
+TEST_P(ToIntegerRejects, WithTheConversionMessage) {
+    const std::string input = GetParam();
+    try {
+        text::ToInteger(input);
+        FAIL() << "accepted '" << input << "'";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(error.Message(), "'" + input + "' is not a valid integer value");
+    }
+    EXPECT_FALSE(text::TryToInteger(input).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ToIntegerRejects,
+                         testing::Values("", " ", "+", "-", "987 ", "987\r", "987\n", "\t987",
+                                         "98 7", "9a", "2147483648", "-2147483649",
+                                         "99999999999999999999", "$", "0x", "x", "$100000000",
+                                         "$fg", "1.5", "--1", "+-1", "- 1", "r987", "1e3"));
+
+TEST(Trim, RemovesEveryControlCharacterAndBlankAtBothEnds) {
+    EXPECT_EQ(text::Trim(" \t\r\n name \x01\x1f"), "name");
+    EXPECT_EQ(text::Trim("a b"), "a b");
+    EXPECT_EQ(text::Trim(" \r\n "), "");
+    EXPECT_EQ(text::Trim(""), "");
+    EXPECT_EQ(text::Trim("\x7f" "x\x7f"), "\x7f" "x\x7f");
+    EXPECT_EQ(text::Trim("\xa0x\xa0"), "\xa0x\xa0");
+}
+
+TEST(StartsWith, IsCaseSensitive) {
+    EXPECT_TRUE(text::StartsWith("Development r987", "Development"));
+    EXPECT_FALSE(text::StartsWith("development r987", "Development"));
+    EXPECT_FALSE(text::StartsWith("Develop", "Development"));
+    EXPECT_TRUE(text::StartsWith("r120 | dev1", "r"));
+}
+
+TEST(FromInteger, IsPlainDecimal) {
+    EXPECT_EQ(text::FromInteger(0), "0");
+    EXPECT_EQ(text::FromInteger(-1), "-1");
+    EXPECT_EQ(text::FromInteger(987), "987");
+    EXPECT_EQ(text::FromInteger(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+}
+
+TEST(FromBoolean, IsAWord) {
+    EXPECT_EQ(text::FromBoolean(true), "True");
+    EXPECT_EQ(text::FromBoolean(false), "False");
+}
+
+} // namespace
