@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Remote documents over HTTP.
+
+// One GET exchange; returns the body unchanged. Fails with a network error (NetworkError).
+std::string GetUrlText(const std::string& url);
+
+// One GET exchange behind the please-wait notice; the body replaces the file localPath only once it
+// has arrived whole. Fails with a network error, or a file error when localPath cannot be written.
+void DownloadFile(const std::string& url, const std::string& localPath);
+
+// The number on the first line (every byte before the first line feed) of the document at url.
+std::int32_t GetRevisionFromUrl(const std::string& url);
+
+// The installed revision.
+
+// The revision of <gameDir>\trolvik.exe by its FileVersion text, or -1. Never fails.
+std::int32_t GetLocalRevision(const std::string& gameDir);
+
+// The FileVersion text of the string table 000004b0, or the empty text.
+std::string GetFileVersionString(const std::string& fileName);
+
+// Whether pattern matches somewhere in subject; match receives the whole match or the empty text.
+bool RegExprMatch(const std::string& pattern, const std::string& subject, std::string& match);
+
+// The updater's own web space.
+
+// Reads the SelfUpdate document: version name, version number and download address.
+void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url);
