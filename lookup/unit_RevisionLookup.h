@@ -5,7 +5,7 @@
 
 // Remote documents over HTTP.
 
-// One GET exchange; returns the body unchanged. Fails with a network error (NetworkError).
+// One GET exchange; returns the body unchanged. Fails with a network error (EIdException).
 std::string GetUrlText(const std::string& url);
 
 // One GET exchange behind the please-wait notice; the body replaces the file localPath only once it
