@@ -70,12 +70,16 @@ void AppendMessageLines(const std::vector<std::string>& lines, std::size_t heade
 }
 
 std::string MissingChangesNote(std::int64_t missing) {
+    std::string note(kLineBreak);
     if (missing == 1) {
-        return std::string(kLineBreak) +
-               "Reached end of changes.txt. There is 1 more new change. " + std::string(kLineBreak);
+        note += "Reached end of changes.txt. There is 1 more new change. ";
+    } else {
+        note += "Reached end of changes.txt. There is are ";
+        note += text::FromInteger(missing);
+        note += " more new changes. ";
     }
-    return std::string(kLineBreak) + "Reached end of changes.txt. There is are " +
-           text::FromInteger(missing) + " more new changes. " + std::string(kLineBreak);
+    note += kLineBreak;
+    return note;
 }
 
 } // namespace
@@ -114,7 +118,11 @@ bool ExtractChanges(const std::vector<std::string>& lines, std::int32_t installe
         }
         const std::string author = HeaderAuthor(header);
         const std::int32_t count = HeaderLineCount(header);
-        changes.push_back("r" + text::FromInteger(lastRevisionRead) + " | " + author);
+        std::string item = "r";
+        item += text::FromInteger(lastRevisionRead);
+        item += " | ";
+        item += author;
+        changes.push_back(item);
         AppendMessageLines(lines, i, count, changes);
         changes.emplace_back(" ");
         // A negative count copies nothing; the scan still moves past the header and its empty line.
@@ -122,7 +130,9 @@ bool ExtractChanges(const std::vector<std::string>& lines, std::int32_t installe
     }
 
     if (lastRevisionRead == -1) {
-        changes.push_back("Failed to read changes from changes.txt." + std::string(kLineBreak));
+        std::string failure = "Failed to read changes from changes.txt.";
+        failure += kLineBreak;
+        changes.push_back(failure);
         return false;
     }
     const std::int64_t previous = static_cast<std::int64_t>(lastRevisionRead) - 1;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct EndOfFileCase {
     int installed;
     const char* note;
 };
+
+void PrintTo(const EndOfFileCase& c, std::ostream* out) {
+    *out << "installed " << c.installed;
+}
 
 class ExtractChangesRunningOffTheEnd : public testing::TestWithParam<EndOfFileCase> {};
 
@@ -132,6 +137,10 @@ struct BrokenHeaderCase {
     Lines lines;
     std::string message;
 };
+
+void PrintTo(const BrokenHeaderCase& c, std::ostream* out) {
+    *out << '"' << c.lines.front() << '"';
+}
 
 class ExtractChangesRejects : public testing::TestWithParam<BrokenHeaderCase> {};
 
