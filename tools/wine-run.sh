@@ -76,6 +76,12 @@ services_running() {
     if ! services_running; then
         DISPLAY=$DISPLAY setsid wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 9>&- || true
     fi
+    # Xvfb has no window manager, and Wine waits two seconds for one to withdraw every window that
+    # hides. Unmanaged windows hide at once; Wine draws their frames itself.
+    if [[ ! -f $state/unmanaged-windows ]]; then
+        DISPLAY=$DISPLAY wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+            </dev/null >/dev/null 2>&1 9>&- && touch "$state/unmanaged-windows"
+    fi
 } 9>"$state/lock"
 export DISPLAY
 
