@@ -6,8 +6,11 @@ namespace test_support {
 
 namespace {
 
-constexpr std::uint16_t kVersion = 10;
+constexpr std::uint16_t kVersionMadeBy = 20;
+constexpr std::uint16_t kVersionToStore = 10;
+constexpr std::uint16_t kVersionToInflate = 20;
 constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint16_t kDosTime = 12 << 11;
 constexpr std::uint16_t kDosDate = ((2020 - 1980) << 9) | (1 << 5) | 1;
 constexpr std::uint32_t kDosDirectoryAttribute = 0x10;
@@ -22,18 +25,23 @@ void AppendU32(std::string& out, std::uint32_t value) {
     AppendU16(out, static_cast<std::uint16_t>(value >> 16));
 }
 
+// The bytes that follow the local header.
+const std::string& EntryData(const ZipEntry& entry) {
+    return entry.deflated.empty() ? entry.content : entry.deflated;
+}
+
 // The fields that the local header and the central directory header share, from the version
 // needed up to the extra-field length.
 void AppendCommonFields(std::string& out, const ZipEntry& entry) {
-    const auto size = static_cast<std::uint32_t>(entry.content.size());
-    AppendU16(out, kVersion);
+    const bool is_deflated = !entry.deflated.empty();
+    AppendU16(out, is_deflated ? kVersionToInflate : kVersionToStore);
     AppendU16(out, 0);
-    AppendU16(out, kStored);
+    AppendU16(out, is_deflated ? kDeflated : kStored);
     AppendU16(out, kDosTime);
     AppendU16(out, kDosDate);
     AppendU32(out, Crc32(entry.content));
-    AppendU32(out, size);
-    AppendU32(out, size);
+    AppendU32(out, static_cast<std::uint32_t>(EntryData(entry).size()));
+    AppendU32(out, static_cast<std::uint32_t>(entry.content.size()));
     AppendU16(out, static_cast<std::uint16_t>(entry.name.size()));
     AppendU16(out, 0);
 }
@@ -42,13 +50,13 @@ void AppendLocalEntry(std::string& out, const ZipEntry& entry) {
     AppendU32(out, 0x04034B50);
     AppendCommonFields(out, entry);
     out += entry.name;
-    out += entry.content;
+    out += EntryData(entry);
 }
 
 void AppendCentralEntry(std::string& out, const ZipEntry& entry, std::uint32_t local_offset) {
     const bool is_directory = entry.name.ends_with('/');
     AppendU32(out, 0x02014B50);
-    AppendU16(out, kVersion);
+    AppendU16(out, kVersionMadeBy);
     AppendCommonFields(out, entry);
     AppendU16(out, 0);
     AppendU16(out, 0);
@@ -93,7 +101,7 @@ std::uint32_t Crc32(std::string_view bytes) {
     return crc ^ 0xFFFFFFFF;
 }
 
-std::string MakeStoredZip(const std::vector<ZipEntry>& entries) {
+std::string MakeZip(const std::vector<ZipEntry>& entries) {
     std::string archive;
     std::vector<std::uint32_t> local_offsets;
     for (const auto& entry : entries) {

@@ -12,7 +12,7 @@
 namespace {
 
 using test_support::Crc32;
-using test_support::MakeStoredZip;
+using test_support::MakeZip;
 using test_support::ZipEntry;
 
 std::uint32_t ReadLittleEndian(const std::string& bytes, std::size_t offset, int size) {
@@ -51,19 +51,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CrcCase{"", 0}, CrcCase{"a", 0xE8B7BE43}, CrcCase{"123456789", 0xCBF43926},
                     CrcCase{"The quick brown fox jumps over the lazy dog", 0x414FA339}));
 
-TEST(MakeStoredZip, WithoutEntriesIsTheEndRecordAlone) {
-    EXPECT_EQ(MakeStoredZip({}), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+TEST(MakeZip, WithoutEntriesIsTheEndRecordAlone) {
+    EXPECT_EQ(MakeZip({}), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
 }
 
 // Walks the archive the way an unzip tool does: from the end record to the central directory,
-// and from each central entry to its local header and stored bytes.
-TEST(MakeStoredZip, EveryEntryIsReachableFromTheEndRecord) {
+// and from each central entry to its local header and data.
+TEST(MakeZip, EveryEntryIsReachableFromTheEndRecord) {
     const std::vector<ZipEntry> entries{
         {"data/", ""},
         {"data/blob.bin", std::string("a\0b\xff\r\n", 6)},
         {"readme.txt", "hello"},
+        {"notes.txt", "hello hello hello", "\xcb\x48\xcd\xc9\xc9\x57\xc8\x40\x90\x00"},
     };
-    const std::string archive = MakeStoredZip(entries);
+    const std::string archive = MakeZip(entries);
 
     const std::size_t end_record = archive.size() - 22;
     ASSERT_EQ(U32At(archive, end_record), 0x06054B50U);
@@ -75,9 +76,10 @@ TEST(MakeStoredZip, EveryEntryIsReachableFromTheEndRecord) {
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.name);
         ASSERT_EQ(U32At(archive, central), 0x02014B50U);
-        EXPECT_EQ(U16At(archive, central + 10), 0U) << "stored";
+        const std::string& data = entry.deflated.empty() ? entry.content : entry.deflated;
+        EXPECT_EQ(U16At(archive, central + 10), entry.deflated.empty() ? 0U : 8U);
         EXPECT_EQ(U32At(archive, central + 16), Crc32(entry.content));
-        EXPECT_EQ(U32At(archive, central + 20), entry.content.size());
+        EXPECT_EQ(U32At(archive, central + 20), data.size());
         EXPECT_EQ(U32At(archive, central + 24), entry.content.size());
         const std::size_t name_size = U16At(archive, central + 28);
         EXPECT_EQ(archive.substr(central + 46, name_size), entry.name);
@@ -85,10 +87,12 @@ TEST(MakeStoredZip, EveryEntryIsReachableFromTheEndRecord) {
 
         const std::size_t local = U32At(archive, central + 42);
         ASSERT_EQ(U32At(archive, local), 0x04034B50U);
+        EXPECT_EQ(U16At(archive, local + 8), U16At(archive, central + 10));
         EXPECT_EQ(U32At(archive, local + 14), Crc32(entry.content));
+        EXPECT_EQ(U32At(archive, local + 18), data.size());
         ASSERT_EQ(U16At(archive, local + 26), name_size);
         EXPECT_EQ(archive.substr(local + 30, name_size), entry.name);
-        EXPECT_EQ(archive.substr(local + 30 + name_size, entry.content.size()), entry.content);
+        EXPECT_EQ(archive.substr(local + 30 + name_size, data.size()), data);
 
         central += 46 + name_size;
     }

@@ -18,7 +18,7 @@
 
 namespace {
 
-using test_support::MakeStoredZip;
+using test_support::MakeZip;
 using test_support::ReadFileBytes;
 using test_support::WriteFileBytes;
 using test_support::ZipEntry;
@@ -77,11 +77,26 @@ std::string EveryByteValue() {
     return bytes;
 }
 
+std::string ChangeLog() {
+    std::string text;
+    for (int line = 0; line < 40; ++line) {
+        text += "Trolvik nightly build\r\n";
+    }
+    return text;
+}
+
+// ChangeLog() as Python's zlib.compressobj(9, zlib.DEFLATED, -15) writes it.
+constexpr char kDeflatedChangeLog[] =
+    "\x0b\x29\xca\xcf\x29\xcb\xcc\x56\xc8\xcb\x4c\xcf\x28\xc9\xa9\x54\x48\x2a\xcd\xcc\x49\xe1"
+    "\xe5\x0a\x19\x15\x1e\x15\x1e\x15\x1e\x38\x61\x00";
+
 const std::vector<ZipEntry>& Package() {
     static const std::vector<ZipEntry> entries{
         {"readme.txt", "new text\r\n"},
         {"data/", ""},
         {"data/blob.bin", EveryByteValue()},
+        {"data/changes.log", ChangeLog(),
+         std::string(kDeflatedChangeLog, sizeof kDeflatedChangeLog - 1)},
     };
     return entries;
 }
@@ -117,12 +132,13 @@ protected:
 };
 
 TEST_F(UnzipExe, OverwriteOptionExtractsEveryEntryAndReplacesExistingFiles) {
-    WriteFileBytes(zip_, MakeStoredZip(Package()));
+    WriteFileBytes(zip_, MakeZip(Package()));
 
     EXPECT_EQ(RunUnzip("-o " + ZipAndTarget()), 0U);
 
     EXPECT_EQ(ReadFileBytes(target_ / "readme.txt"), "new text\r\n");
     EXPECT_EQ(ReadFileBytes(target_ / "data" / "blob.bin"), EveryByteValue());
+    EXPECT_EQ(ReadFileBytes(target_ / "data" / "changes.log"), ChangeLog());
 }
 
 struct AnswerCase {
@@ -138,7 +154,7 @@ void PrintTo(const AnswerCase& answer_case, std::ostream* out) {
 class UnzipExeAsks : public UnzipExe, public testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(UnzipExeAsks, BeforeReplacingAFileAndFollowsTheAnswer) {
-    WriteFileBytes(zip_, MakeStoredZip(Package()));
+    WriteFileBytes(zip_, MakeZip(Package()));
     WriteFileBytes(root_ / "answer.txt", GetParam().answer);
     const OwnedHandle answer = OpenInheritableForReading(root_ / "answer.txt");
 
@@ -179,7 +195,7 @@ void PrintTo(const DamageCase& damage_case, std::ostream* out) {
 class UnzipExeFails : public UnzipExe, public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(UnzipExeFails, OnADamagedArchiveWithANonZeroStatus) {
-    WriteFileBytes(zip_, GetParam().damage(MakeStoredZip(Package())));
+    WriteFileBytes(zip_, GetParam().damage(MakeZip(Package())));
 
     EXPECT_NE(RunUnzip("-o " + ZipAndTarget()), 0U);
 }
