@@ -26,6 +26,7 @@ struct ControlInfo {
     bool visible = false;
     bool checked = false;
     bool focused = false;
+    int lines = 0; // the display lines of a multi-line text, wrapped lines included
 };
 
 struct Frame {
@@ -68,6 +69,9 @@ public:
     void Click(std::string_view nameOrCaption) const;
     // The close box of the title bar. Throws Exception when the window has none.
     void CloseFromTitleBar() const;
+    // Gives the window this outer size in 96-dpi pixels, within its limits, as dragging its frame
+    // would.
+    void Resize(int outerWidth, int outerHeight) const;
     // Closes the window whatever it is: the close request of a form, the cancel (else the first)
     // button of a system box.
     void Dismiss() const;

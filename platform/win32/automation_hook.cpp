@@ -5,6 +5,7 @@
 #include "platform/win32/scoped_handles.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <utility>
 
@@ -14,11 +15,13 @@
 // MessageBoxA's own) dispatches the notice, and the handler runs there, on the one UI thread, with
 // the window shown and initialised. Watchdog timers and the steps of Window::Then are timers of the
 // helper window; WM_TIMER comes only once no posted input is left, so a step sees the effect of
-// the keys posted before it.
+// the keys posted before it. Keys go out one at a time, each to the control that has the focus
+// once the one before has been handled, as the keyboard's do.
 namespace platform::automation {
 namespace {
 
 constexpr UINT WindowShown = WM_APP + 1;
+constexpr UINT KeyHandled = WM_APP + 2;
 constexpr const char* HelperClassName = "TrolvikAutoUpdateAutomation";
 constexpr UINT StepDelayMs = 20;
 
@@ -26,6 +29,11 @@ struct PendingStep {
     UINT_PTR timer = 0;
     HWND window = nullptr;
     std::function<void(Window&)> step;
+};
+
+struct PendingKey {
+    HWND window = nullptr;
+    WORD virtualKey = 0;
 };
 
 struct Watcher {
@@ -36,6 +44,8 @@ struct Watcher {
     win32::UniqueHook hook;
     std::vector<std::pair<UINT_PTR, HWND>> watchdogs;
     std::vector<PendingStep> steps;
+    std::deque<PendingKey> keys;
+    bool keyInFlight = false;
     UINT_PTR nextTimer = 1;
 };
 
@@ -152,9 +162,51 @@ void OnTimer(UINT_PTR timer) {
     }
 }
 
+WORD VirtualKey(Key key) {
+    switch (key) {
+    case Key::Enter:
+        return VK_RETURN;
+    case Key::Escape:
+        return VK_ESCAPE;
+    case Key::Tab:
+        return VK_TAB;
+    case Key::Space:
+        break;
+    }
+    return VK_SPACE;
+}
+
+void PostKey(HWND window, WORD virtualKey) {
+    HWND focus = GetFocus();
+    HWND target =
+        focus != nullptr && (focus == window || IsChild(window, focus) != FALSE) ? focus : window;
+    const auto scanCode = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    const LPARAM down = 1 | (scanCode << 16);
+    const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    PostMessageA(target, WM_KEYDOWN, virtualKey, down);
+    PostMessageA(target, WM_KEYUP, virtualKey, up);
+}
+
+void SendNextKey() {
+    watcher->keyInFlight = false;
+    while (!watcher->keys.empty() && !watcher->keyInFlight) {
+        const PendingKey key = watcher->keys.front();
+        watcher->keys.pop_front();
+        if (IsWindow(key.window) != FALSE) {
+            PostKey(key.window, key.virtualKey);
+            PostMessageA(watcher->helper.get(), KeyHandled, 0, 0);
+            watcher->keyInFlight = true;
+        }
+    }
+}
+
 LRESULT CALLBACK HelperProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (watcher && message == WindowShown) {
         OnWindowShown(reinterpret_cast<HWND>(wParam));
+        return 0;
+    }
+    if (watcher && message == KeyHandled) {
+        SendNextKey();
         return 0;
     }
     if (watcher && message == WM_TIMER) {
@@ -185,6 +237,18 @@ HWND CreateHelperWindow() {
 }
 
 } // namespace
+
+void Window::PressKey(Key key) const {
+    HWND window = reinterpret_cast<HWND>(handle_);
+    if (!watcher) {
+        PostKey(window, VirtualKey(key));
+        return;
+    }
+    watcher->keys.push_back(PendingKey{window, VirtualKey(key)});
+    if (!watcher->keyInFlight) {
+        SendNextKey();
+    }
+}
 
 void Window::Then(std::function<void(Window&)> step) const {
     if (!watcher) {

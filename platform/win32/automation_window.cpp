@@ -94,6 +94,9 @@ ControlInfo DescribeFormControl(const detail::ControlState& control) {
         (control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton) &&
         IsChecked(window);
     info.focused = HasFocus(window);
+    if (control.kind == ControlKind::Memo) {
+        info.lines = static_cast<int>(SendMessageA(window, EM_GETLINECOUNT, 0, 0));
+    }
     return info;
 }
 
@@ -138,20 +141,6 @@ HWND ControlWindow(HWND window, std::string_view nameOrCaption) {
         }
     }
     return nullptr;
-}
-
-WORD VirtualKey(Key key) {
-    switch (key) {
-    case Key::Enter:
-        return VK_RETURN;
-    case Key::Escape:
-        return VK_ESCAPE;
-    case Key::Tab:
-        return VK_TAB;
-    case Key::Space:
-        break;
-    }
-    return VK_SPACE;
 }
 
 } // namespace
@@ -258,19 +247,6 @@ int Window::InkPixels(std::string_view nameOrCaption) const {
     return ink;
 }
 
-void Window::PressKey(Key key) const {
-    HWND window = AsWindow(handle_);
-    HWND focus = GetFocus();
-    HWND target =
-        focus != nullptr && (focus == window || IsChild(window, focus) != FALSE) ? focus : window;
-    const WORD virtualKey = VirtualKey(key);
-    const auto scanCode = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
-    const LPARAM down = 1 | (scanCode << 16);
-    const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    PostMessageA(target, WM_KEYDOWN, virtualKey, down);
-    PostMessageA(target, WM_KEYUP, virtualKey, up);
-}
-
 void Window::Click(std::string_view nameOrCaption) const {
     HWND window = AsWindow(handle_);
     HWND button = ControlWindow(window, nameOrCaption);
@@ -287,6 +263,11 @@ void Window::CloseFromTitleBar() const {
         throw Exception("The window '" + Caption() + "' has no close box");
     }
     PostMessageA(AsWindow(handle_), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void Window::Resize(int outerWidth, int outerHeight) const {
+    SetWindowPos(AsWindow(handle_), nullptr, 0, 0, win32::ScaleFrom96(outerWidth),
+                 win32::ScaleFrom96(outerHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Window::Dismiss() const {

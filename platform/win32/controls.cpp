@@ -71,7 +71,7 @@ void CreateWindowFor(detail::FormState& form, detail::ControlState& control,
     const RECT& r = control.bounds;
     HWND window = CreateWindowExA(
         windowClass.exStyle, windowClass.name, std::string(row.caption).c_str(),
-        WS_CHILD | WS_VISIBLE | windowClass.style, r.left, r.top, r.right - r.left,
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | windowClass.style, r.left, r.top, r.right - r.left,
         r.bottom - r.top, form.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
         GetModuleHandleA(nullptr), nullptr);
     if (window == nullptr) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/form.h"
+
+#include <string>
+
+// The please-wait notice: a borderless window with one line of text that stays on screen while the
+// caller blocks. Callers create it, set its text, show it modeless, let pending events be handled
+// once so that it is painted, do their work, then close it; it is destroyed with the object.
+class TInformationForm : public platform::Form {
+public:
+    TInformationForm();
+
+private:
+    friend void SetInformationText(TInformationForm& window, const std::string& text);
+
+    platform::Label Label1;
+};
+
+// Replaces the notice's text; nothing else changes.
+void SetInformationText(TInformationForm& window, const std::string& text);

@@ -1,0 +1,70 @@
+#include "forms/form_Information.h"
+#include "platform/application.h"
+#include "tests/support/window_script.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+using testing_support::Window;
+using testing_support::WindowScript;
+
+class InformationTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+
+    // The callers' order: text, show, pending events once; the notice must then be on screen.
+    static TInformationForm ShowNotice(const std::string& text) {
+        TInformationForm notice;
+        SetInformationText(notice, text);
+        notice.Show();
+        platform::Application::ProcessMessages();
+        return notice;
+    }
+
+    WindowScript script_;
+    std::optional<Window> seen_;
+
+    void ExpectNotice() {
+        script_.Expect("", [this](Window& window) { seen_ = window; });
+    }
+};
+
+TEST_F(InformationTest, IsVisibleAndPaintedWithItsTextBeforeTheWorkStarts) {
+    ExpectNotice();
+    TInformationForm notice = ShowNotice("Starting Trolvik nightly ...");
+    ASSERT_TRUE(seen_.has_value());
+    EXPECT_TRUE(seen_->IsOpen());
+    EXPECT_FALSE(seen_->NeedsPainting());
+    EXPECT_EQ(seen_->Control("Label1").caption, "Starting Trolvik nightly ...");
+    EXPECT_GT(seen_->InkPixels("Label1"), 20);
+    notice.Close();
+    EXPECT_FALSE(seen_->IsOpen());
+}
+
+TEST_F(InformationTest, TheTextCanChangeWhileItIsShown) {
+    ExpectNotice();
+    TInformationForm notice = ShowNotice("Please wait while downloading Trolvik nightly...");
+    ASSERT_TRUE(seen_.has_value());
+    SetInformationText(notice, "Starting Trolvik nightly ...");
+    platform::Application::ProcessMessages();
+    EXPECT_EQ(seen_->Control("Label1").caption, "Starting Trolvik nightly ...");
+    EXPECT_FALSE(seen_->NeedsPainting());
+    notice.Close();
+}
+
+TEST_F(InformationTest, DestroyingTheNoticeRemovesTheWindow) {
+    ExpectNotice();
+    std::optional<TInformationForm> notice(ShowNotice("Starting Trolvik nightly ..."));
+    ASSERT_TRUE(seen_.has_value());
+    TInformationForm moved = std::move(*notice);
+    notice.reset();
+    EXPECT_TRUE(seen_->IsOpen());
+    { const TInformationForm destroyed = std::move(moved); }
+    EXPECT_FALSE(seen_->IsOpen());
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "forms/form_List.h"
+#include "platform/application.h"
+#include "tests/support/window_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Bounds;
+using testing_support::Key;
+using testing_support::Window;
+using testing_support::WindowScript;
+
+struct CloseCase {
+    const char* name;
+    bool tick;
+    void (*close)(Window&);
+};
+
+class ChangeLogClosing : public testing::TestWithParam<CloseCase> {
+protected:
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+};
+
+TEST_P(ChangeLogClosing, ReturnsTheCheckBoxHoweverTheWindowCloses) {
+    const CloseCase& closing = GetParam();
+    WindowScript script;
+    script.Expect("Change Log", [&](Window& window) {
+        if (closing.tick) {
+            window.Click("SkipDialog");
+        }
+        window.Then([&](Window& ready) { closing.close(ready); });
+    });
+    EXPECT_EQ(TListForm::ShowChangeLog({"r2 | dev", "a change", " "}, "Change Log"), closing.tick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChangeLogClosing,
+                         testing::Values(CloseCase{"CloseButtonTicked", true,
+                                                   [](Window& w) {
+                                                       w.Click("CloseButton");
+                                                   }},
+                                         CloseCase{"CloseButtonUnticked", false,
+                                                   [](Window& w) {
+                                                       w.Click("CloseButton");
+                                                   }},
+                                         CloseCase{"EnterTicked", true,
+                                                   [](Window& w) {
+                                                       w.PressKey(Key::Enter);
+                                                   }},
+                                         CloseCase{"EnterUnticked", false,
+                                                   [](Window& w) {
+                                                       w.PressKey(Key::Enter);
+                                                   }},
+                                         CloseCase{"EscTicked", true,
+                                                   [](Window& w) {
+                                                       w.PressKey(Key::Escape);
+                                                   }},
+                                         CloseCase{"TitleBarTicked", true,
+                                                   [](Window& w) {
+                                                       w.CloseFromTitleBar();
+                                                   }},
+                                         CloseCase{"TitleBarUnticked", false,
+                                                   [](Window& w) {
+                                                       w.CloseFromTitleBar();
+                                                   }}),
+                         [](const testing::TestParamInfo<CloseCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+class ChangeLogTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+};
+
+TEST_F(ChangeLogTest, EachItemIsALineAndLineBreaksInsideStartNewOnes) {
+    WindowScript script;
+    script.Expect("Change Log", [](Window& window) {
+        EXPECT_EQ(window.Control("Memo1").caption, "r3 | dev\r\n\r\nReached end\r\n\r\n ");
+        EXPECT_EQ(window.Control("Memo1").lines, 5);
+        window.PressKey(Key::Escape);
+    });
+    TListForm::ShowChangeLog({"r3 | dev", "\r\nReached end\r\n", " "}, "Change Log");
+}
+
+TEST_F(ChangeLogTest, AnEmptyListShowsAnEmptyWindow) {
+    WindowScript script;
+    script.Expect("Changes", [](Window& window) {
+        EXPECT_EQ(window.Control("Memo1").caption, "");
+        window.PressKey(Key::Enter);
+    });
+    EXPECT_FALSE(TListForm::ShowChangeLog({}, "Changes"));
+}
+
+TEST_F(ChangeLogTest, ControlsFollowTheirAnchorsWhenTheWindowGrows) {
+    WindowScript script;
+    script.Expect("Change Log", [](Window& window) {
+        const Bounds outer = window.ScreenBounds();
+        window.Resize(outer.width + 100, outer.height + 50);
+        EXPECT_EQ(window.ClientSize().width, 690);
+        EXPECT_EQ(window.ClientSize().height, 529);
+        const Bounds memo = window.Control("Memo1").bounds;
+        EXPECT_EQ(memo.left, 8);
+        EXPECT_EQ(memo.top, 8);
+        EXPECT_EQ(memo.width, 674);
+        EXPECT_EQ(memo.height, 480);
+        const Bounds box = window.Control("SkipDialog").bounds;
+        EXPECT_EQ(box.left, 8);
+        EXPECT_EQ(box.top, 504);
+        const Bounds close = window.Control("CloseButton").bounds;
+        EXPECT_EQ(close.left, 607);
+        EXPECT_EQ(close.top, 496);
+        EXPECT_EQ(close.width, 75);
+        window.PressKey(Key::Enter);
+    });
+    TListForm::ShowChangeLog({"r2 | dev"}, "Change Log");
+}
+
+TEST_F(ChangeLogTest, TheWindowShrinksNoSmallerThanItsMinimum) {
+    WindowScript script;
+    script.Expect("Change Log", [](Window& window) {
+        window.Resize(100, 60);
+        EXPECT_EQ(window.ScreenBounds().width, 270);
+        EXPECT_EQ(window.ScreenBounds().height, 140);
+        window.PressKey(Key::Enter);
+    });
+    TListForm::ShowChangeLog({"r2 | dev"}, "Change Log");
+}
+
+} // namespace
