@@ -1,33 +1,43 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace platform {
 
+class Form;
+
 // The window system's application object: one per process, used from the user-interface thread.
 class Application {
 public:
-    // Prepares the window system: common controls, window classes, the automation hook.
+    // Prepares the window system: common controls and the window classes.
     static void Initialize();
 
     // The application title: caption of the main window and of the plain message boxes.
     static const std::string& Title();
     static void SetTitle(const std::string& title);
 
-    // Lets the window system handle every pending event once, then returns.
+    // Lets the window system handle every pending event once, then returns. An error that an event
+    // handler raised meanwhile leaves here.
     static void ProcessMessages();
 
-    // Runs the event loop until the main window has closed or Terminate has been called.
-    static void Run();
+    // Shows mainForm and runs the event loop until it has closed or Terminate has been called.
+    // Errors that leave an event handler are shown by ShowException and the loop goes on.
+    static void Run(Form& mainForm);
 
-    // Asks the event loop to end after the current event.
+    // Asks the event loop to end after the current event; open modal forms end with mrCancel.
     static void Terminate();
     [[nodiscard]] static bool Terminated();
+
+    // The default error report: a message box with the error's message and an error icon, titled
+    // with the application title.
+    static void ShowException(const std::exception& error);
 };
 
 enum class Cursor { Default, Busy };
 
-// The screen: its size in pixels and the program-wide cursor.
+// The screen: its size in pixels and the program-wide cursor, which shows over every window of the
+// program while it is not Default.
 class Screen {
 public:
     [[nodiscard]] static int Width();

@@ -23,8 +23,8 @@ enum class MsgDlgBtn { Yes, No, Ok, Cancel, Abort, Retry, Ignore };
 // The toolkit's message dialog: caption and icon by type ("Warning", "Error", "Information",
 // "Confirm"), the message, and the chosen buttons. Returns the modal result of the pressed button;
 // closing it otherwise gives the result of its cancel button (Cancel, else No, else Ok), or Cancel.
-int MessageDlg(const std::string& message, MsgDlgType type, std::initializer_list<MsgDlgBtn> buttons,
-               int helpContext);
+int MessageDlg(const std::string& message, MsgDlgType type,
+               std::initializer_list<MsgDlgBtn> buttons, int helpContext);
 
 // A plain message box with one OK button, titled with the application title.
 void ShowMessage(const std::string& message);

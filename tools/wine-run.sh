@@ -52,6 +52,16 @@ start_display() {
     return 1
 }
 
+# Wine's own service processes (services.exe and friends) are started by the first program of a
+# wineserver session and inherit its output handles; a test runner would then wait for them.
+services_running() {
+    local pid
+    for pid in $(pgrep -f 'system32\\services.exe' || true); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
+}
+
 {
     flock 9
     if [[ -z ${DISPLAY:-} ]]; then
@@ -63,6 +73,15 @@ start_display() {
     fi
     # -p: stays alive between test programs; a second start for the same prefix just exits.
     setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+    if ! services_running; then
+        DISPLAY=$DISPLAY setsid wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+    # Xvfb has no window manager, and Wine waits two seconds for one to withdraw every window that
+    # hides. Unmanaged windows hide at once; Wine draws their frames itself.
+    if [[ ! -f $state/unmanaged-windows ]]; then
+        DISPLAY=$DISPLAY wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+            </dev/null >/dev/null 2>&1 9>&- && touch "$state/unmanaged-windows"
+    fi
 } 9>"$state/lock"
 export DISPLAY
 

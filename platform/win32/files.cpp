@@ -1,7 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/win32/last_error.h"
-#include "platform/win32/scoped_handle.h"
+#include "platform/win32/scoped_handles.h"
 
 #include <windows.h>
 
@@ -49,14 +49,14 @@ std::string CurrentDirectory() {
 }
 
 void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path) {
-    const win32::ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) {
+    const win32::UniqueKernelHandle file = win32::OwnFileHandle(CreateFileA(
+        path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         win32::ThrowLastError("Cannot create file \"" + path + "\"");
     }
     const std::string contents = JoinLines(lines);
     DWORD written = 0;
-    if (WriteFile(file.Get(), contents.data(), static_cast<DWORD>(contents.size()), &written,
+    if (WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written,
                   nullptr) == FALSE ||
         written != contents.size()) {
         win32::ThrowLastError("Cannot write file \"" + path + "\"");

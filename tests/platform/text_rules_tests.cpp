@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,10 @@ struct IntegerCase {
     const char* text;
     std::int32_t value;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class ToIntegerAccepts : public testing::TestWithParam<IntegerCase> {};
 

@@ -1,6 +1,6 @@
 #include "tests/support/process.h"
 
-#include "platform/win32/scoped_handle.h"
+#include "platform/win32/scoped_handles.h"
 
 #include <windows.h>
 
@@ -20,14 +20,14 @@ std::uint32_t RunProcess(const std::string& program, const std::string& commandL
         throw std::runtime_error("cannot start " + program + " (error " +
                                  std::to_string(GetLastError()) + ")");
     }
-    const platform::win32::ScopedHandle process(information.hProcess);
-    const platform::win32::ScopedHandle thread(information.hThread);
-    if (WaitForSingleObject(process.Get(), timeoutMilliseconds) != WAIT_OBJECT_0) {
-        TerminateProcess(process.Get(), 1);
+    const platform::win32::UniqueKernelHandle process(information.hProcess);
+    const platform::win32::UniqueKernelHandle thread(information.hThread);
+    if (WaitForSingleObject(process.get(), timeoutMilliseconds) != WAIT_OBJECT_0) {
+        TerminateProcess(process.get(), 1);
         throw std::runtime_error(program + " did not end in time");
     }
     DWORD exitCode = 0;
-    GetExitCodeProcess(process.Get(), &exitCode);
+    GetExitCodeProcess(process.get(), &exitCode);
     return exitCode;
 }
 

@@ -1,6 +1,6 @@
 #include "tests/support/test_files.h"
 
-#include "platform/win32/scoped_handle.h"
+#include "platform/win32/scoped_handles.h"
 
 #include <windows.h>
 
@@ -66,14 +66,14 @@ bool PathExists(const std::string& path) {
 }
 
 struct ExclusiveFileLock::Handle {
-    platform::win32::ScopedHandle file;
+    platform::win32::UniqueKernelHandle file;
 };
 
 ExclusiveFileLock::ExclusiveFileLock(const std::string& path)
-    : handle_(std::make_unique<Handle>(platform::win32::ScopedHandle(
+    : handle_(std::make_unique<Handle>(platform::win32::OwnFileHandle(
           CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                       FILE_ATTRIBUTE_NORMAL, nullptr)))) {
-    if (!handle_->file.IsValid()) {
+    if (!handle_->file) {
         throw std::runtime_error("cannot lock " + path);
     }
 }

@@ -1,0 +1,106 @@
+#include "platform/application.h"
+
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/win32/form_state.h"
+#include "platform/win32/form_window.h"
+#include "platform/win32/message_pump.h"
+
+#include <commctrl.h>
+
+// platform::MessageBox, not the system's macro of that name.
+#undef MessageBox
+
+namespace platform {
+namespace {
+
+std::string title;
+Cursor screenCursor = Cursor::Default;
+
+// Lets the window under the mouse choose its cursor again, as moving the mouse would.
+void RefreshCursor() {
+    POINT position{};
+    GetCursorPos(&position);
+    HWND window = WindowFromPoint(position);
+    if (window != nullptr && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+        SendMessageA(
+            window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+            MAKELPARAM(SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(position.x, position.y)),
+                       WM_MOUSEMOVE));
+    }
+}
+
+} // namespace
+
+void Application::Initialize() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    win32::RegisterFormClass();
+}
+
+const std::string& Application::Title() {
+    return title;
+}
+
+void Application::SetTitle(const std::string& newTitle) {
+    title = newTitle;
+}
+
+void Application::ProcessMessages() {
+    while (win32::PumpMessage(false)) {
+    }
+}
+
+void Application::Run(Form& mainForm) {
+    detail::FormState& form = *mainForm.state_;
+    win32::SetTerminated(false);
+    form.mainForm = true;
+    mainForm.Show();
+    while (!win32::IsTerminated()) {
+        try {
+            win32::PumpMessage(true);
+        } catch (const std::exception& error) {
+            ShowException(error);
+        }
+    }
+    form.mainForm = false;
+}
+
+void Application::Terminate() {
+    win32::SetTerminated(true);
+    PostQuitMessage(0);
+}
+
+bool Application::Terminated() {
+    return win32::IsTerminated();
+}
+
+void Application::ShowException(const std::exception& error) {
+    MessageBox(error.what(), Title(), mb::IconError);
+}
+
+int Screen::Width() {
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+
+int Screen::Height() {
+    return GetSystemMetrics(SM_CYSCREEN);
+}
+
+Cursor Screen::GetCursor() {
+    return screenCursor;
+}
+
+void Screen::SetCursor(Cursor cursor) {
+    if (cursor == screenCursor) {
+        return;
+    }
+    screenCursor = cursor;
+    if (cursor == Cursor::Busy) {
+        ::SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    } else {
+        RefreshCursor();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,223 @@
+#include "platform/automation.h"
+
+#include "platform/win32/form_state.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/scoped_handles.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+// How the hook works: a per-thread WH_CALLWNDPROC hook sees WM_SHOWWINDOW for every window of the
+// thread. For a top-level form of the program or a system dialog (#32770) it posts a notice to a
+// message-only helper window; whichever event loop runs next (the program's, a modal form's, or
+// MessageBoxA's own) dispatches the notice, and the handler runs there, on the one UI thread, with
+// the window shown and initialised. Watchdog timers and the steps of Window::Then are timers of the
+// helper window; WM_TIMER comes only once no posted input is left, so a step sees the effect of
+// the keys posted before it.
+namespace platform::automation {
+namespace {
+
+constexpr UINT WindowShown = WM_APP + 1;
+constexpr const char* HelperClassName = "TrolvikAutoUpdateAutomation";
+constexpr UINT StepDelayMs = 20;
+
+struct PendingStep {
+    UINT_PTR timer = 0;
+    HWND window = nullptr;
+    std::function<void(Window&)> step;
+};
+
+struct Watcher {
+    WindowHandler handler;
+    FailureHandler onFailure;
+    std::chrono::milliseconds timeout{};
+    win32::UniqueWindow helper;
+    win32::UniqueHook hook;
+    std::vector<std::pair<UINT_PTR, HWND>> watchdogs;
+    std::vector<PendingStep> steps;
+    UINT_PTR nextTimer = 1;
+};
+
+std::unique_ptr<Watcher> watcher;
+
+std::string CaptionOf(HWND window) {
+    return Window(reinterpret_cast<std::uintptr_t>(window)).Caption();
+}
+
+void Fail(const std::string& message) {
+    if (watcher && watcher->onFailure) {
+        watcher->onFailure(message);
+    }
+}
+
+bool IsWatchedKind(HWND window) {
+    if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0) {
+        return false;
+    }
+    if (detail::FormFromWindow(window) != nullptr) {
+        return true;
+    }
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    return lstrcmpA(className, "#32770") == 0;
+}
+
+// Steps of a window that hides or goes away can no longer run: that is a failure of the script.
+void DropSteps(HWND window) {
+    auto& steps = watcher->steps;
+    const auto gone = std::stable_partition(
+        steps.begin(), steps.end(), [&](const PendingStep& s) { return s.window != window; });
+    for (auto it = gone; it != steps.end(); ++it) {
+        KillTimer(watcher->helper.get(), it->timer);
+        Fail("The window '" + CaptionOf(window) + "' closed before its next step");
+    }
+    steps.erase(gone, steps.end());
+}
+
+void DisarmWatchdog(HWND window) {
+    auto& watchdogs = watcher->watchdogs;
+    for (auto it = watchdogs.begin(); it != watchdogs.end();) {
+        if (it->second == window) {
+            KillTimer(watcher->helper.get(), it->first);
+            it = watchdogs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && watcher) {
+        const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        const bool shown = call.message == WM_SHOWWINDOW && call.wParam != FALSE;
+        const bool gone =
+            (call.message == WM_SHOWWINDOW && call.wParam == FALSE) || call.message == WM_DESTROY;
+        if ((shown || gone) && IsWatchedKind(call.hwnd)) {
+            if (shown) {
+                PostMessageA(watcher->helper.get(), WindowShown,
+                             reinterpret_cast<WPARAM>(call.hwnd), 0);
+            } else {
+                DisarmWatchdog(call.hwnd);
+                DropSteps(call.hwnd);
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void RunGuarded(HWND window, const std::function<void(Window&)>& action) {
+    Window seen(reinterpret_cast<std::uintptr_t>(window));
+    try {
+        action(seen);
+    } catch (const std::exception& error) {
+        Fail(std::string("In the window '") + seen.Caption() + "': " + error.what());
+        seen.Dismiss();
+    }
+}
+
+void OnWindowShown(HWND window) {
+    if (IsWindow(window) == FALSE || IsWindowVisible(window) == FALSE) {
+        return;
+    }
+    const UINT_PTR timer = watcher->nextTimer++;
+    watcher->watchdogs.emplace_back(timer, window);
+    SetTimer(watcher->helper.get(), timer, static_cast<UINT>(watcher->timeout.count()), nullptr);
+    RunGuarded(window, watcher->handler);
+}
+
+void OnTimer(UINT_PTR timer) {
+    KillTimer(watcher->helper.get(), timer);
+    auto& watchdogs = watcher->watchdogs;
+    const auto watchdog = std::find_if(watchdogs.begin(), watchdogs.end(),
+                                       [&](const auto& entry) { return entry.first == timer; });
+    if (watchdog != watchdogs.end()) {
+        HWND window = watchdog->second;
+        watchdogs.erase(watchdog);
+        Window stuck(reinterpret_cast<std::uintptr_t>(window));
+        if (stuck.IsOpen()) {
+            Fail("The window '" + stuck.Caption() + "' was still open after " +
+                 std::to_string(watcher->timeout.count()) + " ms");
+            stuck.Dismiss();
+        }
+        return;
+    }
+    auto& steps = watcher->steps;
+    const auto step = std::find_if(steps.begin(), steps.end(),
+                                   [&](const PendingStep& s) { return s.timer == timer; });
+    if (step != steps.end()) {
+        const PendingStep due = std::move(*step);
+        steps.erase(step);
+        RunGuarded(due.window, due.step);
+    }
+}
+
+LRESULT CALLBACK HelperProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (watcher && message == WindowShown) {
+        OnWindowShown(reinterpret_cast<HWND>(wParam));
+        return 0;
+    }
+    if (watcher && message == WM_TIMER) {
+        OnTimer(wParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateHelperWindow() {
+    static const ATOM registered = [] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = HelperProcedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = HelperClassName;
+        return RegisterClassExA(&windowClass);
+    }();
+    if (registered == 0) {
+        win32::ThrowLastError("Cannot register the automation window class");
+    }
+    HWND helper = CreateWindowExA(0, HelperClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    if (helper == nullptr) {
+        win32::ThrowLastError("Cannot create the automation window");
+    }
+    return helper;
+}
+
+} // namespace
+
+void Window::Then(std::function<void(Window&)> step) const {
+    if (!watcher) {
+        return;
+    }
+    const UINT_PTR timer = watcher->nextTimer++;
+    watcher->steps.push_back(PendingStep{timer, reinterpret_cast<HWND>(handle_), std::move(step)});
+    SetTimer(watcher->helper.get(), timer, StepDelayMs, nullptr);
+}
+
+void Watch(WindowHandler handler, FailureHandler onFailure, std::chrono::milliseconds timeout) {
+    StopWatching();
+    auto fresh = std::make_unique<Watcher>();
+    fresh->handler = std::move(handler);
+    fresh->onFailure = std::move(onFailure);
+    fresh->timeout = timeout;
+    fresh->helper.reset(CreateHelperWindow());
+    fresh->hook.reset(
+        SetWindowsHookExA(WH_CALLWNDPROC, WatchMessages, nullptr, GetCurrentThreadId()));
+    if (!fresh->hook) {
+        win32::ThrowLastError("Cannot hook the window messages");
+    }
+    watcher = std::move(fresh);
+}
+
+void StopWatching() {
+    if (!watcher) {
+        return;
+    }
+    for (const PendingStep& step : watcher->steps) {
+        Fail("A step for the window '" + CaptionOf(step.window) + "' never ran");
+    }
+    watcher.reset();
+}
+
+} // namespace platform::automation

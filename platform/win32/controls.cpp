@@ -1,0 +1,151 @@
+#include "platform/win32/controls.h"
+
+#include "platform/win32/dpi.h"
+#include "platform/win32/gdi_resources.h"
+#include "platform/win32/graphic_controls.h"
+#include "platform/win32/last_error.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+namespace platform::win32 {
+namespace {
+
+struct WindowClass {
+    const char* name;
+    DWORD style;
+    DWORD exStyle;
+};
+
+DWORD TabStop(const ControlRow& row) {
+    return (row.options & option::NoTabStop) != 0 ? 0 : WS_TABSTOP;
+}
+
+WindowClass ButtonClass(const ControlRow& row) {
+    switch (row.kind) {
+    case ControlKind::CheckBox:
+        return {"BUTTON", BS_AUTOCHECKBOX | TabStop(row), 0};
+    case ControlKind::RadioButton:
+        return {"BUTTON",
+                BS_AUTORADIOBUTTON | TabStop(row) |
+                    ((row.options & option::GroupStart) != 0 ? WS_GROUP : 0),
+                0};
+    default:
+        return {"BUTTON",
+                ((row.options & option::Default) != 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                    TabStop(row),
+                0};
+    }
+}
+
+WindowClass MemoClass(const ControlRow& row) {
+    DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | TabStop(row);
+    if ((row.options & option::ReadOnly) != 0) {
+        style |= ES_READONLY;
+    }
+    if ((row.options & option::VerticalScroll) != 0) {
+        style |= WS_VSCROLL;
+    }
+    if ((row.options & option::WordWrap) == 0) {
+        style |= ES_AUTOHSCROLL | WS_HSCROLL;
+    }
+    const DWORD exStyle = (row.options & option::Borderless) != 0 ? 0 : WS_EX_CLIENTEDGE;
+    return {"EDIT", style, exStyle};
+}
+
+WindowClass ClassOf(const ControlRow& row) {
+    switch (row.kind) {
+    case ControlKind::Memo:
+        return MemoClass(row);
+    case ControlKind::ProgressBar:
+        return {PROGRESS_CLASSA, 0, 0};
+    default:
+        return ButtonClass(row);
+    }
+}
+
+void CreateWindowFor(detail::FormState& form, detail::ControlState& control,
+                     const ControlRow& row) {
+    const WindowClass windowClass = ClassOf(row);
+    const RECT& r = control.bounds;
+    HWND window = CreateWindowExA(
+        windowClass.exStyle, windowClass.name, std::string(row.caption).c_str(),
+        WS_CHILD | WS_VISIBLE | windowClass.style, r.left, r.top, r.right - r.left,
+        r.bottom - r.top, form.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+        GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr) {
+        ThrowLastError("Cannot create the control " + control.name);
+    }
+    control.window.reset(window);
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(control.Font()), FALSE);
+    if (row.kind == ControlKind::Memo) {
+        SendMessageA(window, EM_SETLIMITTEXT, 0, 0);
+    }
+}
+
+void StartTimer(detail::FormState& form, detail::ControlState& timer) {
+    timer.interval = timer.interval > 0 ? timer.interval : 1000;
+    if (SetTimer(form.Handle(), static_cast<UINT_PTR>(timer.id), static_cast<UINT>(timer.interval),
+                 nullptr) == 0) {
+        ThrowLastError("Cannot start the timer " + timer.name);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<detail::ControlState> CreateControl(detail::FormState& form, const ControlRow& row,
+                                                    int id) {
+    auto control = std::make_unique<detail::ControlState>();
+    control->form = &form;
+    control->kind = row.kind;
+    control->name = row.name;
+    control->options = row.options;
+    control->anchors = row.anchors;
+    control->modalResult = row.modalResult;
+    control->colour = row.colour;
+    control->textColour = row.textColour;
+    control->id = id;
+    control->interval = row.interval;
+    control->caption = row.caption;
+    control->design = ScaleFrom96(row.bounds);
+    control->bounds = control->design;
+    if (!row.font.face.empty() || row.font.height != 0 || row.font.bold || row.font.underline) {
+        control->font = CreateFontFor(row.font, form.BaseFont());
+    }
+    switch (row.kind) {
+    case ControlKind::Timer:
+        StartTimer(form, *control);
+        break;
+    case ControlKind::Picture:
+        control->icon = LoadPicture(row.picture);
+        break;
+    case ControlKind::Label:
+        if ((row.options & option::AutoSize) != 0) {
+            FitLabelToText(*control);
+            control->design = control->bounds;
+        }
+        break;
+    case ControlKind::Rectangle:
+    case ControlKind::Rule:
+        break;
+    default:
+        CreateWindowFor(form, *control, row);
+        break;
+    }
+    return control;
+}
+
+void MoveControl(detail::ControlState& control, const RECT& bounds) {
+    const RECT old = control.bounds;
+    control.bounds = bounds;
+    if (control.Handle() != nullptr) {
+        SetWindowPos(control.Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                     bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (detail::IsGraphic(control.kind)) {
+        InvalidateRect(control.form->Handle(), &old, TRUE);
+        InvalidateRect(control.form->Handle(), &bounds, TRUE);
+    }
+}
+
+} // namespace platform::win32

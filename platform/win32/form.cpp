@@ -1,0 +1,237 @@
+#include "platform/form.h"
+
+#include "platform/application.h"
+#include "platform/exception.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/dpi.h"
+#include "platform/win32/form_state.h"
+#include "platform/win32/form_window.h"
+#include "platform/win32/gdi_resources.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/message_pump.h"
+#include "platform/win32/task_windows.h"
+#include "platform/win32/window_text.h"
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct FrameStyles {
+    DWORD style;
+    DWORD exStyle;
+};
+
+FrameStyles StylesOf(const FormLayout& layout) {
+    FrameStyles styles{WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+    switch (layout.border) {
+    case BorderStyle::Dialog:
+        styles.style |= WS_POPUP | WS_CAPTION;
+        styles.exStyle |= WS_EX_DLGMODALFRAME;
+        break;
+    case BorderStyle::Single:
+        styles.style |= WS_POPUP | WS_CAPTION;
+        break;
+    case BorderStyle::Sizeable:
+        styles.style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
+        if (layout.titleBarButtons) {
+            styles.style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+        }
+        break;
+    case BorderStyle::None:
+        styles.style |= WS_POPUP;
+        break;
+    }
+    if (layout.titleBarButtons && layout.border != BorderStyle::None) {
+        styles.style |= WS_SYSMENU;
+    }
+    return styles;
+}
+
+SIZE ScaledSize(const Size& size) {
+    return SIZE{win32::ScaleFrom96(size.width), win32::ScaleFrom96(size.height)};
+}
+
+void CreateFormWindow(detail::FormState& state, const FormLayout& layout) {
+    const FrameStyles styles = StylesOf(layout);
+    RECT outer{0, 0, state.designClient.cx, state.designClient.cy};
+    AdjustWindowRectEx(&outer, styles.style, FALSE, styles.exStyle);
+    const HWND window =
+        CreateWindowExA(styles.exStyle, win32::FormClassName, std::string(layout.caption).c_str(),
+                        styles.style, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                        nullptr, nullptr, GetModuleHandleA(nullptr), &state);
+    if (window == nullptr) {
+        win32::ThrowLastError("Cannot create the window " + std::string(layout.caption));
+    }
+}
+
+void CenterOnScreen(HWND window) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const int left = (Screen::Width() - (outer.right - outer.left)) / 2;
+    const int top = (Screen::Height() - (outer.bottom - outer.top)) / 2;
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// While a form is modal, the program's other windows are disabled and the screen cursor is the
+// default one; both come back, and the form hides, however the modal loop ends.
+class ModalScope {
+public:
+    explicit ModalScope(detail::FormState& form)
+        : form_(form), cursor_(Screen::GetCursor()), disabled_(form.Handle()) {
+        form_.modal = true;
+        form_.modalResult = mrNone;
+        Screen::SetCursor(Cursor::Default);
+    }
+    ~ModalScope() {
+        disabled_.Restore();
+        ShowWindow(form_.Handle(), SW_HIDE);
+        form_.modal = false;
+        Screen::SetCursor(cursor_);
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    detail::FormState& form_;
+    Cursor cursor_;
+    win32::TaskWindowsDisabled disabled_;
+};
+
+} // namespace
+
+Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
+    : state_(std::make_unique<detail::FormState>()) {
+    win32::RegisterFormClass();
+    detail::FormState& state = *state_;
+    state.owner = this;
+    state.border = layout.border;
+    state.designClient = ScaledSize(layout.client);
+    state.minOuter = ScaledSize(layout.minOuter);
+    state.maxOuter = ScaledSize(layout.maxOuter);
+    state.colour = layout.colour;
+    state.fontFace = layout.font.face;
+    state.fontHeight = layout.font.height;
+    state.font = win32::CreateFontFor(layout.font, layout.font);
+    CreateFormWindow(state, layout);
+    int id = 100;
+    for (const ControlRow& row : controls) {
+        auto control = win32::CreateControl(state, row, id++);
+        if ((row.options & option::Default) != 0) {
+            state.defaultButton = control.get();
+        }
+        if ((row.options & option::Cancel) != 0) {
+            state.cancelButton = control.get();
+        }
+        state.controls.push_back(std::move(control));
+    }
+}
+
+Form::~Form() {
+    if (state_ == nullptr) {
+        return;
+    }
+    // Destroying the form destroys its controls' windows with it.
+    for (const auto& control : state_->controls) {
+        control->window.release();
+    }
+    state_->window.reset();
+}
+
+Form::Form(Form&& other) noexcept : state_(std::move(other.state_)) {
+    if (state_ != nullptr) {
+        state_->owner = this;
+    }
+}
+
+Form& Form::operator=(Form&& other) noexcept {
+    if (this != &other) {
+        Form discarded(std::move(*this));
+        state_ = std::move(other.state_);
+        if (state_ != nullptr) {
+            state_->owner = this;
+        }
+    }
+    return *this;
+}
+
+std::string Form::Caption() const {
+    return win32::WindowText(state_->Handle());
+}
+
+void Form::SetCaption(const std::string& caption) {
+    SetWindowTextA(state_->Handle(), caption.c_str());
+}
+
+int Form::ShowModal() {
+    detail::FormState& state = *state_;
+    if (Visible() || state.modal) {
+        throw Exception("Cannot make a visible window modal");
+    }
+    const ModalScope modal(state);
+    Show();
+    while (state.modalResult == mrNone) {
+        if (win32::IsTerminated() || IsWindow(state.Handle()) == FALSE) {
+            state.modalResult = mrCancel;
+        } else {
+            win32::PumpMessage(true);
+        }
+    }
+    return state.modalResult;
+}
+
+void Form::Show() {
+    HWND window = state_->Handle();
+    if (!Visible()) {
+        CenterOnScreen(window);
+        if (state_->onShow) {
+            state_->onShow(*this);
+        }
+    }
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+}
+
+void Form::Hide() {
+    ShowWindow(state_->Handle(), SW_HIDE);
+}
+
+void Form::Close() {
+    detail::RequestClose(*state_);
+    win32::RethrowHandlerError();
+}
+
+bool Form::Visible() const {
+    return IsWindowVisible(state_->Handle()) != FALSE;
+}
+
+int Form::ModalResult() const {
+    return state_->modalResult;
+}
+
+void Form::SetModalResult(int result) {
+    state_->modalResult = result;
+}
+
+detail::ControlState& Form::FindState(std::string_view name, ControlKind kind) const {
+    for (const auto& control : state_->controls) {
+        if (control->name == name && control->kind == kind) {
+            return *control;
+        }
+    }
+    throw Exception("The window " + Caption() + " has no control " + std::string(name));
+}
+
+void Form::SetShowHandler(Handler handler) {
+    state_->onShow = std::move(handler);
+}
+
+void Form::SetClickHandler(const Control& control, Handler handler) {
+    control.State().onClick = std::move(handler);
+}
+
+void Form::SetCloseQueryHandler(std::function<bool(Form&)> handler) {
+    state_->onCloseQuery = std::move(handler);
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#include "tests/support/window_script.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace testing_support {
+
+WindowScript::WindowScript(std::chrono::milliseconds timeout) {
+    platform::automation::Watch([this](Window& window) { OnWindow(window); },
+                                [](const std::string& failure) { ADD_FAILURE() << failure; },
+                                timeout);
+}
+
+WindowScript::~WindowScript() {
+    platform::automation::StopWatching();
+    for (const Step& step : steps_) {
+        ADD_FAILURE() << "The window '" << step.caption << "' never appeared";
+    }
+}
+
+WindowScript& WindowScript::Expect(std::string caption, Action action) {
+    steps_.push_back(Step{std::move(caption), std::move(action)});
+    return *this;
+}
+
+void WindowScript::OnWindow(Window& window) {
+    ++seen_;
+    if (steps_.empty()) {
+        ADD_FAILURE() << "Unexpected window '" << window.Caption() << "'";
+        window.Dismiss();
+        return;
+    }
+    const Step step = std::move(steps_.front());
+    steps_.pop_front();
+    if (window.Caption() != step.caption) {
+        ADD_FAILURE() << "Expected the window '" << step.caption << "', but '" << window.Caption()
+                      << "' appeared";
+        window.Dismiss();
+        return;
+    }
+    step.action(window);
+}
+
+} // namespace testing_support

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/automation.h"
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+using platform::automation::Key;
+using platform::automation::Window;
+
+// The windows a test expects, in order: each step names the caption of the window and what to do
+// there. A window that was not expected, or that has a different caption, fails the test and is
+// dismissed; so is a window still open after the timeout. Steps left over when the script ends
+// fail the test too. One script at a time; it watches from construction to destruction.
+class WindowScript {
+public:
+    using Action = std::function<void(Window&)>;
+
+    explicit WindowScript(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    ~WindowScript();
+    WindowScript(const WindowScript&) = delete;
+    WindowScript& operator=(const WindowScript&) = delete;
+
+    WindowScript& Expect(std::string caption, Action action);
+
+    // Windows seen so far, in the order in which they appeared.
+    [[nodiscard]] int WindowsSeen() const { return seen_; }
+
+private:
+    struct Step {
+        std::string caption;
+        Action action;
+    };
+
+    void OnWindow(Window& window);
+
+    std::deque<Step> steps_;
+    int seen_ = 0;
+};
+
+} // namespace testing_support
