@@ -10,6 +10,8 @@ public:
     BodySink() = default;
     BodySink(const BodySink&) = delete;
     BodySink& operator=(const BodySink&) = delete;
+    BodySink(BodySink&&) = delete;
+    BodySink& operator=(BodySink&&) = delete;
     virtual ~BodySink() = default;
 
     virtual void Write(std::string_view bytes) = 0;

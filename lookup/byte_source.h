@@ -11,6 +11,8 @@ public:
     ByteSource() = default;
     ByteSource(const ByteSource&) = delete;
     ByteSource& operator=(const ByteSource&) = delete;
+    ByteSource(ByteSource&&) = delete;
+    ByteSource& operator=(ByteSource&&) = delete;
     virtual ~ByteSource() = default;
 
     // Reads at least one byte into buffer and returns how many; 0 when the stream has ended.

@@ -13,6 +13,8 @@ public:
     explicit PartialFileSink(std::string target) : target_(std::move(target)) {}
     PartialFileSink(const PartialFileSink&) = delete;
     PartialFileSink& operator=(const PartialFileSink&) = delete;
+    PartialFileSink(PartialFileSink&&) = delete;
+    PartialFileSink& operator=(PartialFileSink&&) = delete;
 
     ~PartialFileSink() override {
         if (file_ != nullptr) {

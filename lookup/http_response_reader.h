@@ -11,10 +11,10 @@
 
 // A line of the response head longer than this is refused, so that a peer that never sends a line
 // feed cannot make the program collect bytes without end.
-inline constexpr std::size_t kMaxResponseLineLength = 64 * 1024;
+inline constexpr std::size_t kMaxResponseLineLength = std::size_t{64} * 1024;
 
 // The same for a whole head (status line and header lines), and for the trailer of a chunked body.
-inline constexpr std::size_t kMaxResponseHeadSize = 1024 * 1024;
+inline constexpr std::size_t kMaxResponseHeadSize = std::size_t{1024} * 1024;
 
 // The status line and the header lines of one response, as received.
 struct HttpResponseHead {

@@ -13,6 +13,8 @@ public:
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
+    OutputFile(OutputFile&&) = delete;
+    OutputFile& operator=(OutputFile&&) = delete;
     virtual ~OutputFile() = default;
 
     [[nodiscard]] virtual const std::string& Path() const noexcept = 0;

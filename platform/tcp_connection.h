@@ -35,6 +35,8 @@ public:
     TcpConnection() = default;
     TcpConnection(const TcpConnection&) = delete;
     TcpConnection& operator=(const TcpConnection&) = delete;
+    TcpConnection(TcpConnection&&) = delete;
+    TcpConnection& operator=(TcpConnection&&) = delete;
     virtual ~TcpConnection() = default;
 
     // Sends every byte or throws.

@@ -49,7 +49,11 @@ private:
 std::unique_ptr<OutputFile> CreateUniqueFile(const std::string& prefix, const std::string& suffix) {
     const std::string process = std::to_string(GetCurrentProcessId());
     for (unsigned attempt = 1;; ++attempt) {
-        std::string path = prefix + process + "-" + std::to_string(attempt) + suffix;
+        std::string path = prefix;
+        path += process;
+        path += '-';
+        path += std::to_string(attempt);
+        path += suffix;
         UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (handle.Valid()) {

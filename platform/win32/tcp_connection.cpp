@@ -36,6 +36,8 @@ public:
     }
     AddressList(const AddressList&) = delete;
     AddressList& operator=(const AddressList&) = delete;
+    AddressList(AddressList&&) = delete;
+    AddressList& operator=(AddressList&&) = delete;
     ~AddressList() { freeaddrinfo(list_); }
 
     [[nodiscard]] const addrinfo* First() const noexcept { return list_; }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -43,7 +45,7 @@ protected:
         fs::remove_all(directory_);
         fs::create_directories(directory_);
     }
-    ~DownloadFileTest() override { fs::remove_all(directory_); }
+    void TearDown() override { fs::remove_all(directory_); }
 
     // Names of the files in the directory: a partial download left behind shows up here.
     [[nodiscard]] std::vector<std::string> Files() const {
@@ -65,7 +67,7 @@ protected:
 };
 
 TEST_F(DownloadFileTest, StoresTheBodyByteForByte) {
-    const std::string body = RandomBytes(3 * 1024 * 1024 + 17, 1);
+    const std::string body = RandomBytes(std::size_t{3} * 1024 * 1024 + 17, 1);
     server_.Serve("/win32/TRVK-win32-nightly-r987.zip", Reply::Document(body));
 
     DownloadFile(server_.Url("/win32/TRVK-win32-nightly-r987.zip"), package_.string());
@@ -97,7 +99,7 @@ TEST_F(DownloadFileTest, EmptyBodyGivesAnEmptyFile) {
 
 // Failed transfers, each tried onto a missing and onto an existing package.
 TEST_F(DownloadFileTest, FailedTransferLeavesNoFileAndTheOldOneUntouched) {
-    const std::string halfBody = RandomBytes(300 * 1024, 4);
+    const std::string halfBody = RandomBytes(std::size_t{300} * 1024, 4);
     server_.Serve("/cut",
                   Reply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 614400\r\n\r\n" + halfBody));
     server_.Serve("/missing",

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct AddressCase {
@@ -14,7 +16,7 @@ struct AddressCase {
 };
 
 TEST(ParseHttpAddress, SplitsHostPortAndTarget) {
-    const AddressCase cases[] = {
+    const std::vector<AddressCase> cases = {
         {"http://nightly.example/devs/rev", "nightly.example", 80, "/devs/rev"},
         {"http://nightly.example", "nightly.example", 80, "/"},
         {"http://nightly.example/", "nightly.example", 80, "/"},

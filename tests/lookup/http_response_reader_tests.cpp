@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -71,7 +73,7 @@ TEST_P(HttpResponseReaderTest, ReadsTheSameWhereverTheStreamIsCut) {
     }
 }
 
-const ReaderCase kReaderCases[] = {
+const std::vector<ReaderCase> kReaderCases = {
     // Bodies of successful responses, byte for byte.
     {"ContentLength", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", Body("hello")},
     {"ContentLengthStopsBeforeFollowingBytes",
@@ -193,7 +195,7 @@ private:
 };
 
 TEST(HttpResponseReaderKeptOpen, StopsReadingWhereTheResponseEnds) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::vector<std::pair<const char*, const char*>> cases = {
         {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", "body"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\nT: 1\r\n\r\n",
          "body"},

@@ -3,8 +3,11 @@
 #include "lookup/remote_documents.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/unanswering_port.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <typeinfo>
 
@@ -89,7 +92,7 @@ Reply Steps(std::vector<Reply::Step> steps, bool holdOpen) {
 
 const std::string kOkHead = "HTTP/1.1 200 OK\r\n";
 
-const ExchangeCase kExchangeCases[] = {
+const std::vector<ExchangeCase> kExchangeCases = {
     {"ContentLengthOnAConnectionKeptOpen", Reply::Document("987\r\nsecond\n"), "987\r\nsecond\n",
      nullptr, ""},
     {"ChunkedOnAConnectionKeptOpen",
@@ -153,6 +156,15 @@ TEST_F(RemoteDocumentsTest, RefusedConnectionIsANetworkError) {
         "http://127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort()) + "/devs/rev";
     EXPECT_THROW(GetUrlText(url), ConnectionError);
     EXPECT_THROW(GetRevisionFromUrl(url), EIdException);
+}
+
+TEST_F(RemoteDocumentsTest, UnansweredConnectionRunsOutOfTime) {
+    const test_support::UnansweringLoopbackPort port;
+    const std::string url = "http://127.0.0.1:" + std::to_string(port.Port()) + "/devs/rev";
+    StringSink sink;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(PerformHttpGet(url, sink, {500ms, 60s}), NetworkTimeoutError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 TEST_F(RemoteDocumentsTest, OtherSchemesFailAsNetworkErrorsWithoutARequest) {

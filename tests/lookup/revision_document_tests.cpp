@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <optional>
 #include <string>
 
@@ -16,7 +18,7 @@ struct RevisionCase {
 };
 
 TEST(RevisionFromDocument, ReadsTheNumberBeforeTheFirstLineFeed) {
-    const RevisionCase cases[] = {
+    const std::vector<RevisionCase> cases = {
         {"987\n", 987, ""},
         {"987\nsecond line\r\nthird\n", 987, ""},
         {"   987\n", 987, ""},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct SplitCase {
@@ -14,7 +16,7 @@ struct SplitCase {
 };
 
 TEST(SplitSelfUpdateDocument, TakesNameNumberAndAddress) {
-    const SplitCase cases[] = {
+    const std::vector<SplitCase> cases = {
         {"1.2|4|http://example/TrolvikAutoUpdate-1.2.zip|", "1.2", 4,
          "http://example/TrolvikAutoUpdate-1.2.zip"},
         {"1.2|4|", "1.2", 4, ""},
@@ -35,7 +37,7 @@ TEST(SplitSelfUpdateDocument, TakesNameNumberAndAddress) {
 }
 
 TEST(SplitSelfUpdateDocument, FailsWhenTheNumberFieldIsNoNumber) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::vector<std::pair<const char*, const char*>> cases = {
         {"", "''"},
         {"1.2 4 http://example/a", "''"},
         {"1.2|4", "''"},

@@ -2,6 +2,7 @@
 
 #include "platform/win32/winsock.h"
 
+#include <array>
 #include <stdexcept>
 
 #include <ws2tcpip.h>
@@ -20,7 +21,7 @@ struct LoopbackHttpServer::Client {
 
 namespace {
 
-constexpr std::size_t kLargestRequest = 1024 * 1024;
+constexpr std::size_t kLargestRequest = std::size_t{1024} * 1024;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -114,7 +115,7 @@ std::string LoopbackHttpServer::Url(std::string_view target) const {
     return BaseAddress() + std::string(target);
 }
 
-void LoopbackHttpServer::Serve(const std::string& target, Reply reply) {
+void LoopbackHttpServer::Serve(const std::string& target, const Reply& reply) {
     Serve(target, [reply](const std::string&) { return reply; });
 }
 
@@ -173,12 +174,12 @@ void LoopbackHttpServer::ServeConnection(Client& client) {
         if (!Readable(socket)) {
             continue;
         }
-        char buffer[4096];
-        const int received = recv(socket, buffer, sizeof(buffer), 0);
+        std::array<char, 4096> buffer{};
+        const int received = recv(socket, buffer.data(), static_cast<int>(buffer.size()), 0);
         if (received <= 0) {
             return;
         }
-        request.append(buffer, static_cast<std::size_t>(received));
+        request.append(buffer.data(), static_cast<std::size_t>(received));
     }
     {
         const std::lock_guard lock(mutex_);
@@ -195,8 +196,9 @@ void LoopbackHttpServer::ServeConnection(Client& client) {
         }
     }
     while (reply.holdOpen && !Stopping()) {
-        char buffer[4096];
-        if (Readable(socket) && recv(socket, buffer, sizeof(buffer), 0) <= 0) {
+        std::array<char, 4096> buffer{};
+        if (Readable(socket) &&
+            recv(socket, buffer.data(), static_cast<int>(buffer.size()), 0) <= 0) {
             return;
         }
     }

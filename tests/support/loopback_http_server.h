@@ -46,6 +46,8 @@ public:
     LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer(LoopbackHttpServer&&) = delete;
+    LoopbackHttpServer& operator=(LoopbackHttpServer&&) = delete;
     ~LoopbackHttpServer();
 
     [[nodiscard]] std::uint16_t Port() const noexcept { return port_; }
@@ -55,7 +57,7 @@ public:
     [[nodiscard]] std::string Url(std::string_view target) const;
 
     // Replies for requests whose target (as in the request line) is target.
-    void Serve(const std::string& target, Reply reply);
+    void Serve(const std::string& target, const Reply& reply);
     void Serve(const std::string& target, Handler handler);
 
     // The raw bytes of every request received so far (all that had come by its empty line),
