@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Where one GET goes: the host to connect to, its port, and the request target to ask for.
+struct HttpAddress {
+    std::string host; // as written in the address; an IPv6 literal keeps its brackets
+    std::uint16_t port = 80;
+    std::string target; // path and query, "/" when the address has neither
+};
+
+// Splits "http://host[:port][/path][?query][#fragment]". The scheme is compared without regard to
+// case; the fragment is not sent. Throws UnsupportedAddressError for any other scheme (https too),
+// a missing host, a bad port, or characters that cannot travel in a request line.
+HttpAddress ParseHttpAddress(const std::string& url);
+
+// The host name without the brackets of an IPv6 literal, as name resolution wants it.
+std::string ConnectableHost(const HttpAddress& address);
+
+// The complete GET request for address: request line, the four fixed headers, the empty line.
+std::string BuildGetRequest(const HttpAddress& address);

@@ -1,0 +1,36 @@
+#include "lookup/http_exchange.h"
+
+#include "lookup/http_address.h"
+#include "lookup/http_response_reader.h"
+#include "lookup/network_error.h"
+
+namespace {
+
+class ConnectionByteSource : public ByteSource {
+public:
+    explicit ConnectionByteSource(platform::TcpConnection& connection) : connection_(connection) {}
+
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        return connection_.Receive(buffer, capacity);
+    }
+
+private:
+    platform::TcpConnection& connection_;
+};
+
+} // namespace
+
+void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits) {
+    const HttpAddress address = ParseHttpAddress(url);
+    try {
+        const auto connection =
+            platform::ConnectTcp(ConnectableHost(address), address.port, limits);
+        connection->SendAll(BuildGetRequest(address));
+        ConnectionByteSource source(*connection);
+        ReadHttpResponse(source, sink);
+    } catch (const platform::TcpTimeout& timeout) {
+        throw NetworkTimeoutError(timeout.Message());
+    } catch (const platform::TcpError& error) {
+        throw ConnectionError(error.Message());
+    }
+}

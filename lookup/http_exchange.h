@@ -1,0 +1,18 @@
+#pragma once
+
+#include "lookup/body_sink.h"
+#include "platform/tcp_connection.h"
+
+#include <chrono>
+#include <string>
+
+// How long an exchange may wait: for the connection to open, and for each next piece of the
+// response (a download may take long as long as bytes keep arriving).
+inline constexpr platform::TcpTimeLimits kHttpTimeLimits{std::chrono::seconds(30),
+                                                         std::chrono::seconds(60)};
+
+// One GET exchange on a connection of its own, closed on every path: the request goes out as
+// BuildGetRequest makes it, the body of a successful response goes to sink. Every failure of the
+// exchange is an EIdException; whatever sink throws passes unchanged.
+void PerformHttpGet(const std::string& url, BodySink& sink,
+                    const platform::TcpTimeLimits& limits = kHttpTimeLimits);

@@ -1,0 +1,305 @@
+#include "lookup/http_response_reader.h"
+
+#include "lookup/network_error.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr std::size_t kReadBufferSize = std::size_t{64} * 1024;
+
+char LowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerCase(x) == LowerCase(y);
+           });
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// "HTTP/" version, a space, three digits, then the end or a space and the reason phrase.
+int ParseStatusCode(std::string_view statusLine) {
+    const auto space = statusLine.find(' ');
+    const bool wellFormed = statusLine.substr(0, 5) == "HTTP/" && space != std::string_view::npos &&
+                            statusLine.size() >= space + 4 && IsDigit(statusLine[space + 1]) &&
+                            IsDigit(statusLine[space + 2]) && IsDigit(statusLine[space + 3]) &&
+                            (statusLine.size() == space + 4 || statusLine[space + 4] == ' ');
+    if (!wellFormed) {
+        throw MalformedResponseError("The server's answer does not begin with an HTTP status line");
+    }
+    return (statusLine[space + 1] - '0') * 100 + (statusLine[space + 2] - '0') * 10 +
+           (statusLine[space + 3] - '0');
+}
+
+// Digits only, and no value beyond what a file can hold.
+std::uint64_t ParseContentLength(std::string_view text) {
+    constexpr std::uint64_t kLargest = std::uint64_t{1} << 62;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (!IsDigit(c) || value > kLargest / 10) {
+            throw MalformedResponseError("Invalid Content-Length in the response");
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (text.empty()) {
+        throw MalformedResponseError("Invalid Content-Length in the response");
+    }
+    return value;
+}
+
+// Every Content-Length value, also those listed in one header, must agree.
+std::optional<std::uint64_t> ContentLength(const HttpResponseHead& head) {
+    std::optional<std::uint64_t> length;
+    for (std::string_view values : head.ValuesOf("Content-Length")) {
+        while (true) {
+            const auto comma = values.find(',');
+            const std::uint64_t value = ParseContentLength(TrimBlanks(values.substr(0, comma)));
+            if (length && *length != value) {
+                throw MalformedResponseError("Conflicting Content-Length in the response");
+            }
+            length = value;
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            values.remove_prefix(comma + 1);
+        }
+    }
+    return length;
+}
+
+// Chunked framing applies when chunked is the last transfer coding applied.
+std::optional<bool> IsChunked(const HttpResponseHead& head) {
+    const auto codings = head.ValuesOf("Transfer-Encoding");
+    if (codings.empty()) {
+        return std::nullopt;
+    }
+    const std::string_view last = codings.back();
+    const auto comma = last.rfind(',');
+    return EqualsIgnoringCase(
+        TrimBlanks(comma == std::string_view::npos ? last : last.substr(comma + 1)), "chunked");
+}
+
+// A chunk-size line: hexadecimal digits, optional blanks, then nothing or a chunk extension.
+std::uint64_t ParseChunkSize(std::string_view line) {
+    constexpr std::uint64_t kLargest = std::uint64_t{1} << 62;
+    std::uint64_t size = 0;
+    std::size_t digits = 0;
+    for (; digits < line.size(); ++digits) {
+        const char c = LowerCase(line[digits]);
+        const bool hex = IsDigit(c) || (c >= 'a' && c <= 'f');
+        if (!hex) {
+            break;
+        }
+        if (size > kLargest / 16) {
+            throw MalformedResponseError("Invalid chunk size in the response");
+        }
+        size = size * 16 + static_cast<std::uint64_t>(IsDigit(c) ? c - '0' : c - 'a' + 10);
+    }
+    const std::string_view rest = TrimBlanks(line.substr(digits));
+    if (digits == 0 || (!rest.empty() && rest.front() != ';')) {
+        throw MalformedResponseError("Invalid chunk size in the response");
+    }
+    return size;
+}
+
+// Reads a response through a buffer of its own; bytes after the response are never asked for.
+class ResponseReader {
+public:
+    explicit ResponseReader(ByteSource& source) : source_(source), buffer_(kReadBufferSize) {}
+
+    HttpResponseHead ReadFinalHead() {
+        while (true) {
+            HttpResponseHead head = ReadHead();
+            if (head.statusCode != 100) {
+                return head;
+            }
+        }
+    }
+
+    void ReadBody(const HttpResponseHead& head, BodySink& sink) {
+        if (head.statusCode == 204) {
+            return;
+        }
+        const std::optional<bool> chunked = IsChunked(head);
+        if (chunked.has_value()) {
+            *chunked ? CopyChunked(sink) : CopyToEnd(sink);
+            return;
+        }
+        const std::optional<std::uint64_t> length = ContentLength(head);
+        length ? CopyExactly(*length, sink) : CopyToEnd(sink);
+    }
+
+private:
+    HttpResponseHead ReadHead() {
+        std::size_t budget = kMaxResponseHeadSize;
+        HttpResponseHead head;
+        head.statusLine = ReadLine(budget, "the response");
+        head.statusCode = ParseStatusCode(head.statusLine);
+        ReadFields(budget, head.headers);
+        return head;
+    }
+
+    // Header or trailer lines up to the empty line; a line that begins with a blank continues
+    // the one before it, and a line without a colon is passed over.
+    void ReadFields(std::size_t& budget, std::vector<std::pair<std::string, std::string>>& fields) {
+        while (true) {
+            const std::string line = ReadLine(budget, "the response header");
+            if (line.empty()) {
+                return;
+            }
+            if (IsBlank(line.front())) {
+                if (!fields.empty()) {
+                    fields.back().second += ' ';
+                    fields.back().second += TrimBlanks(line);
+                }
+                continue;
+            }
+            const auto colon = line.find(':');
+            if (colon != std::string::npos) {
+                const std::string_view view(line);
+                fields.emplace_back(TrimBlanks(view.substr(0, colon)),
+                                    TrimBlanks(view.substr(colon + 1)));
+            }
+        }
+    }
+
+    void CopyChunked(BodySink& sink) {
+        while (true) {
+            const std::uint64_t size = ParseChunkSize(ReadBodyLine());
+            if (size == 0) {
+                std::size_t budget = kMaxResponseHeadSize;
+                std::vector<std::pair<std::string, std::string>> trailers;
+                ReadFields(budget, trailers);
+                return;
+            }
+            CopyExactly(size, sink);
+            if (!ReadBodyLine().empty()) {
+                throw MalformedResponseError("Invalid chunk end in the response");
+            }
+        }
+    }
+
+    // Chunk-size lines are limited one by one only: a long body may have many of them.
+    std::string ReadBodyLine() {
+        std::size_t budget = kMaxResponseHeadSize;
+        return ReadLine(budget, "the whole body");
+    }
+
+    void CopyExactly(std::uint64_t length, BodySink& sink) {
+        while (length > 0) {
+            if (!EnsureBuffered()) {
+                throw ConnectionError("Connection closed before the whole body arrived");
+            }
+            const std::size_t count =
+                static_cast<std::size_t>(std::min<std::uint64_t>(length, end_ - begin_));
+            sink.Write(std::string_view(buffer_.data() + begin_, count));
+            begin_ += count;
+            length -= count;
+        }
+    }
+
+    void CopyToEnd(BodySink& sink) {
+        while (EnsureBuffered()) {
+            sink.Write(std::string_view(buffer_.data() + begin_, end_ - begin_));
+            begin_ = end_;
+        }
+    }
+
+    // A line up to its line feed, without the line feed and a carriage return before it.
+    std::string ReadLine(std::size_t& budget, std::string_view awaited) {
+        std::string line;
+        while (true) {
+            if (!EnsureBuffered()) {
+                throw ConnectionError("Connection closed before " + std::string(awaited) +
+                                      " arrived");
+            }
+            const char* start = buffer_.data() + begin_;
+            const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+            const std::size_t taken =
+                feed == nullptr ? end_ - begin_ : static_cast<std::size_t>(feed - start);
+            // One more byte than the longest line may still be the carriage return.
+            if (line.size() + taken > kMaxResponseLineLength + 1 || line.size() + taken >= budget) {
+                throw MalformedResponseError("The response header is too long");
+            }
+            line.append(start, taken);
+            begin_ += taken;
+            if (feed != nullptr) {
+                ++begin_;
+                budget -= line.size() + 1;
+                if (!line.empty() && line.back() == '\r') {
+                    line.pop_back();
+                }
+                if (line.size() > kMaxResponseLineLength) {
+                    throw MalformedResponseError("The response header is too long");
+                }
+                return line;
+            }
+        }
+    }
+
+    // Whether unread bytes are in the buffer, reading more when it is empty.
+    bool EnsureBuffered() {
+        if (begin_ == end_) {
+            begin_ = 0;
+            end_ = source_.Read(buffer_.data(), buffer_.size());
+        }
+        return begin_ != end_;
+    }
+
+    ByteSource& source_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+void CheckOutcome(const HttpResponseHead& head) {
+    const bool success = head.statusCode >= 200 && head.statusCode <= 299 && !head.Has("Location");
+    if (!success) {
+        throw HttpStatusError(head.statusLine, head.statusCode);
+    }
+}
+
+} // namespace
+
+bool HttpResponseHead::Has(std::string_view name) const {
+    return !ValuesOf(name).empty();
+}
+
+std::vector<std::string_view> HttpResponseHead::ValuesOf(std::string_view name) const {
+    std::vector<std::string_view> values;
+    for (const auto& [headerName, value] : headers) {
+        if (EqualsIgnoringCase(headerName, name)) {
+            values.emplace_back(value);
+        }
+    }
+    return values;
+}
+
+void ReadHttpResponse(ByteSource& source, BodySink& sink) {
+    ResponseReader reader(source);
+    const HttpResponseHead head = reader.ReadFinalHead();
+    CheckOutcome(head);
+    reader.ReadBody(head, sink);
+}

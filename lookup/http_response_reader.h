@@ -1,0 +1,37 @@
+#pragma once
+
+#include "lookup/body_sink.h"
+#include "lookup/byte_source.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A line of the response head longer than this is refused, so that a peer that never sends a line
+// feed cannot make the program collect bytes without end.
+inline constexpr std::size_t kMaxResponseLineLength = std::size_t{64} * 1024;
+
+// The same for a whole head (status line and header lines), and for the trailer of a chunked body.
+inline constexpr std::size_t kMaxResponseHeadSize = std::size_t{1024} * 1024;
+
+// The status line and the header lines of one response, as received.
+struct HttpResponseHead {
+    std::string statusLine; // without its line break
+    int statusCode = 0;
+    std::vector<std::pair<std::string, std::string>> headers; // name, value without outer blanks
+
+    // Whether a header of that name (compared without regard to case) is present.
+    [[nodiscard]] bool Has(std::string_view name) const;
+
+    // The values of every header of that name, in the order received.
+    [[nodiscard]] std::vector<std::string_view> ValuesOf(std::string_view name) const;
+};
+
+// Reads one HTTP/1.x response from source: interim 100 responses are passed over; a status from
+// 200 to 299 without a Location header is a success and its body goes to sink unchanged; every
+// other response fails with HttpStatusError. The body ends where its chunked coding or its
+// Content-Length says, else with the stream. A stream that ends early fails with ConnectionError,
+// one that is not HTTP with MalformedResponseError.
+void ReadHttpResponse(ByteSource& source, BodySink& sink);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/exception.h"
+
+#include <string>
+#include <utility>
+
+// The error family of HTTP exchanges: every failure of an exchange is one of these, and nothing
+// else is. Callers tell a failed download from a file that cannot be saved by this family alone.
+class EIdException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The address cannot be fetched by this client: another scheme than http, or no host.
+class UnsupportedAddressError : public EIdException {
+public:
+    using EIdException::EIdException;
+};
+
+// The host cannot be resolved, the connection cannot be opened, or it breaks or ends too early.
+class ConnectionError : public EIdException {
+public:
+    using EIdException::EIdException;
+};
+
+// Connecting, or waiting for the next bytes of the response, took longer than allowed.
+class NetworkTimeoutError : public EIdException {
+public:
+    using EIdException::EIdException;
+};
+
+// The peer's answer is not an HTTP/1.x response this client can read.
+class MalformedResponseError : public EIdException {
+public:
+    using EIdException::EIdException;
+};
+
+// The server answered with a status that is not a success, or with a redirection. The message is
+// the status line as received, without its line break.
+class HttpStatusError : public EIdException {
+public:
+    HttpStatusError(std::string statusLine, int statusCode)
+        : EIdException(std::move(statusLine)), statusCode_(statusCode) {}
+
+    [[nodiscard]] int StatusCode() const noexcept { return statusCode_; }
+
+private:
+    int statusCode_;
+};

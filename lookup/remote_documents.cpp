@@ -1,0 +1,33 @@
+#include "lookup/remote_documents.h"
+
+#include "lookup/file_download.h"
+#include "lookup/http_exchange.h"
+#include "lookup/revision_document.h"
+#include "lookup/server_addresses.h"
+#include "lookup/unit_RevisionLookup.h"
+
+std::string GetUrlText(const std::string& url) {
+    StringSink sink;
+    PerformHttpGet(url, sink);
+    return sink.TakeText();
+}
+
+void DownloadFile(const std::string& url, const std::string& localPath) {
+    TransferToFile(url, localPath);
+}
+
+std::int32_t GetRevisionFromUrl(const std::string& url) {
+    return RevisionFromDocument(GetUrlText(url));
+}
+
+SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase) {
+    return SplitSelfUpdateDocument(
+        GetUrlText(std::string(serverBase) + std::string(kSelfUpdatePath)));
+}
+
+void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url) {
+    SelfUpdateInfo info = FetchSelfUpdateInfo(server_addresses::kSelfServer);
+    name = std::move(info.name);
+    number = info.number;
+    url = std::move(info.url);
+}

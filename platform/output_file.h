@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A file this program creates and writes; closed (not removed) when the object goes. Failures
+// throw SystemError naming the file and the system's reason.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    OutputFile(OutputFile&&) = delete;
+    OutputFile& operator=(OutputFile&&) = delete;
+    virtual ~OutputFile() = default;
+
+    [[nodiscard]] virtual const std::string& Path() const noexcept = 0;
+
+    virtual void Write(std::string_view bytes) = 0;
+
+    // Closes the file, reporting what the system could only tell at that point.
+    virtual void Close() = 0;
+};
+
+// Creates a new file named prefix + a text unique among the files there + suffix. It never opens
+// a file that exists already.
+std::unique_ptr<OutputFile> CreateUniqueFile(const std::string& prefix, const std::string& suffix);
+
+// Renames source to target in one step, replacing a file named target.
+void MoveFileReplacing(const std::string& source, const std::string& target);
+
+// Removes a file if it can; for clean-up on paths that are already failing.
+void DeleteFileQuietly(const std::string& path) noexcept;
+
+} // namespace platform

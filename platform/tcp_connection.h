@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/system_error.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Name resolution, connecting, sending or receiving failed; the message names the peer and ends
+// with the system's description.
+class TcpError : public SystemError {
+public:
+    using SystemError::SystemError;
+};
+
+// Connecting, or waiting for the peer's next bytes, took longer than allowed.
+class TcpTimeout : public Exception {
+public:
+    using Exception::Exception;
+};
+
+struct TcpTimeLimits {
+    std::chrono::milliseconds connect;    // to open the connection, over all addresses of the host
+    std::chrono::milliseconds inactivity; // for each send, and for each wait for incoming bytes
+};
+
+// One open TCP connection, closed when the object goes.
+class TcpConnection {
+public:
+    TcpConnection() = default;
+    TcpConnection(const TcpConnection&) = delete;
+    TcpConnection& operator=(const TcpConnection&) = delete;
+    TcpConnection(TcpConnection&&) = delete;
+    TcpConnection& operator=(TcpConnection&&) = delete;
+    virtual ~TcpConnection() = default;
+
+    // Sends every byte or throws.
+    virtual void SendAll(std::string_view bytes) = 0;
+
+    // Waits for incoming bytes; returns how many were read, 0 when the peer has closed.
+    virtual std::size_t Receive(char* buffer, std::size_t capacity) = 0;
+};
+
+// Resolves host and connects to the first of its addresses that accepts.
+std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
+                                          const TcpTimeLimits& limits);
+
+} // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/output_file.h"
+
+#include "platform/win32/last_error.h"
+#include "platform/win32/unique_handle.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+using win32::UniqueHandle;
+
+std::string Quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+class Win32OutputFile : public OutputFile {
+public:
+    Win32OutputFile(UniqueHandle handle, std::string path)
+        : handle_(std::move(handle)), path_(std::move(path)) {}
+
+    [[nodiscard]] const std::string& Path() const noexcept override { return path_; }
+
+    void Write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+            DWORD written = 0;
+            if (WriteFile(handle_.Get(), bytes.data(), count, &written, nullptr) == FALSE) {
+                win32::ThrowLastError("Cannot write the file " + Quoted(path_));
+            }
+            bytes.remove_prefix(written);
+        }
+    }
+
+    void Close() override {
+        if (!handle_.Reset()) {
+            win32::ThrowLastError("Cannot close the file " + Quoted(path_));
+        }
+    }
+
+private:
+    UniqueHandle handle_;
+    std::string path_;
+};
+
+} // namespace
+
+std::unique_ptr<OutputFile> CreateUniqueFile(const std::string& prefix, const std::string& suffix) {
+    const std::string process = std::to_string(GetCurrentProcessId());
+    for (unsigned attempt = 1;; ++attempt) {
+        std::string path = prefix;
+        path += process;
+        path += '-';
+        path += std::to_string(attempt);
+        path += suffix;
+        UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (handle.Valid()) {
+            return std::make_unique<Win32OutputFile>(std::move(handle), std::move(path));
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS || attempt == 1000) {
+            win32::ThrowLastError("Cannot create the file " + Quoted(path));
+        }
+    }
+}
+
+void MoveFileReplacing(const std::string& source, const std::string& target) {
+    if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) == FALSE) {
+        win32::ThrowLastError("Cannot replace the file " + Quoted(target));
+    }
+}
+
+void DeleteFileQuietly(const std::string& path) noexcept {
+    DeleteFileA(path.c_str());
+}
+
+} // namespace platform

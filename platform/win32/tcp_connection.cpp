@@ -1,0 +1,180 @@
+#include "platform/tcp_connection.h"
+
+#include "platform/win32/last_error.h"
+#include "platform/win32/winsock.h"
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+#include <ws2tcpip.h>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using win32::UniqueSocket;
+
+[[noreturn]] void ThrowTcpError(const std::string& what, int code) {
+    throw TcpError(what + ": " + win32::DescribeError(static_cast<std::uint32_t>(code)),
+                   static_cast<std::uint32_t>(code));
+}
+
+// Owns the result of getaddrinfo.
+class AddressList {
+public:
+    AddressList(const std::string& host, std::uint16_t port) {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_protocol = IPPROTO_TCP;
+        const int code = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list_);
+        if (code != 0) {
+            ThrowTcpError("Cannot resolve the host name \"" + host + "\"", code);
+        }
+    }
+    AddressList(const AddressList&) = delete;
+    AddressList& operator=(const AddressList&) = delete;
+    AddressList(AddressList&&) = delete;
+    AddressList& operator=(AddressList&&) = delete;
+    ~AddressList() { freeaddrinfo(list_); }
+
+    [[nodiscard]] const addrinfo* First() const noexcept { return list_; }
+
+private:
+    addrinfo* list_ = nullptr;
+};
+
+void SetBlocking(SOCKET socket, bool blocking) {
+    u_long nonBlocking = blocking ? 0 : 1;
+    if (ioctlsocket(socket, FIONBIO, &nonBlocking) == SOCKET_ERROR) {
+        ThrowTcpError("Cannot configure a socket", WSAGetLastError());
+    }
+}
+
+timeval ToTimeval(Clock::duration duration) {
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+    return timeval{static_cast<long>(micros / 1000000), static_cast<long>(micros % 1000000)};
+}
+
+// Waits until a non-blocking connect has finished; 0 on success, else the socket error code,
+// or WSAETIMEDOUT when the deadline passes first.
+int AwaitConnect(SOCKET socket, Clock::time_point deadline) {
+    fd_set writable;
+    fd_set failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(socket, &writable);
+    FD_SET(socket, &failed);
+    timeval timeout = ToTimeval(std::max(deadline - Clock::now(), Clock::duration::zero()));
+    const int ready = select(0, nullptr, &writable, &failed, &timeout);
+    if (ready == SOCKET_ERROR) {
+        return WSAGetLastError();
+    }
+    if (ready == 0) {
+        return WSAETIMEDOUT;
+    }
+    if (FD_ISSET(socket, &failed)) {
+        int code = 0;
+        int length = sizeof(code);
+        getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&code), &length);
+        return code != 0 ? code : WSAECONNREFUSED;
+    }
+    return 0;
+}
+
+// Connects to one address; 0 and an open socket, or the error code and no socket.
+int TryConnect(const addrinfo& address, Clock::time_point deadline, UniqueSocket& connected) {
+    UniqueSocket socket(::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
+    if (!socket.Valid()) {
+        return WSAGetLastError();
+    }
+    SetBlocking(socket.Get(), false);
+    int code = 0;
+    if (connect(socket.Get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) ==
+        SOCKET_ERROR) {
+        code = WSAGetLastError();
+        if (code == WSAEWOULDBLOCK) {
+            code = AwaitConnect(socket.Get(), deadline);
+        }
+    }
+    if (code == 0) {
+        SetBlocking(socket.Get(), true);
+        connected = std::move(socket);
+    }
+    return code;
+}
+
+void SetTimeLimit(SOCKET socket, int option, std::chrono::milliseconds limit) {
+    const DWORD milliseconds = static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(
+        limit.count(), 1, std::numeric_limits<DWORD>::max()));
+    if (setsockopt(socket, SOL_SOCKET, option, reinterpret_cast<const char*>(&milliseconds),
+                   sizeof(milliseconds)) == SOCKET_ERROR) {
+        ThrowTcpError("Cannot configure a socket", WSAGetLastError());
+    }
+}
+
+class Win32TcpConnection : public TcpConnection {
+public:
+    Win32TcpConnection(UniqueSocket socket, std::string peer)
+        : socket_(std::move(socket)), peer_(std::move(peer)) {}
+
+    void SendAll(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+            const int sent = send(socket_.Get(), bytes.data(), count, 0);
+            if (sent == SOCKET_ERROR) {
+                ThrowFailure("Cannot send to " + peer_, WSAGetLastError());
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        }
+    }
+
+    std::size_t Receive(char* buffer, std::size_t capacity) override {
+        const int count = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
+        const int received = recv(socket_.Get(), buffer, count, 0);
+        if (received == SOCKET_ERROR) {
+            ThrowFailure("Connection to " + peer_ + " broken", WSAGetLastError());
+        }
+        return static_cast<std::size_t>(received);
+    }
+
+private:
+    [[noreturn]] void ThrowFailure(const std::string& what, int code) const {
+        if (code == WSAETIMEDOUT) {
+            throw TcpTimeout("Timed out waiting for " + peer_);
+        }
+        ThrowTcpError(what, code);
+    }
+
+    UniqueSocket socket_;
+    std::string peer_;
+};
+
+} // namespace
+
+std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
+                                          const TcpTimeLimits& limits) {
+    win32::EnsureWinsockStarted();
+    const std::string peer = host + ":" + std::to_string(port);
+    const Clock::time_point deadline = Clock::now() + limits.connect;
+    const AddressList addresses(host, port);
+    int code = WSAHOST_NOT_FOUND;
+    for (const addrinfo* address = addresses.First(); address != nullptr;
+         address = address->ai_next) {
+        UniqueSocket socket;
+        code = TryConnect(*address, deadline, socket);
+        if (code == 0) {
+            SetTimeLimit(socket.Get(), SO_RCVTIMEO, limits.inactivity);
+            SetTimeLimit(socket.Get(), SO_SNDTIMEO, limits.inactivity);
+            return std::make_unique<Win32TcpConnection>(std::move(socket), peer);
+        }
+        if (code == WSAETIMEDOUT) {
+            throw TcpTimeout("Connecting to " + peer + " timed out");
+        }
+    }
+    ThrowTcpError("Cannot connect to " + peer, code);
+}
+
+} // namespace platform

@@ -1,0 +1,136 @@
+#include "lookup/network_error.h"
+#include "lookup/unit_RevisionLookup.h"
+#include "platform/system_error.h"
+#include "tests/support/loopback_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::LoopbackHttpServer;
+using test_support::Reply;
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(generator() & 0xff);
+    }
+    return bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A cache directory of its own for each test, with a loopback server to download from.
+class DownloadFileTest : public testing::Test {
+protected:
+    DownloadFileTest()
+        : directory_(fs::temp_directory_path() /
+                     ("trvkau-download-" + std::to_string(server_.Port()))),
+          package_(directory_ / "TRVK-win32-nightly-r987.zip") {
+        fs::remove_all(directory_);
+        fs::create_directories(directory_);
+    }
+    void TearDown() override { fs::remove_all(directory_); }
+
+    // Names of the files in the directory: a partial download left behind shows up here.
+    [[nodiscard]] std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    void ExpectOnlyTheOldPackage(const std::string& oldBytes) const {
+        EXPECT_EQ(Files(), std::vector<std::string>{package_.filename().string()});
+        EXPECT_EQ(ReadFile(package_), oldBytes);
+    }
+
+    LoopbackHttpServer server_;
+    fs::path directory_;
+    fs::path package_;
+};
+
+TEST_F(DownloadFileTest, StoresTheBodyByteForByte) {
+    const std::string body = RandomBytes(std::size_t{3} * 1024 * 1024 + 17, 1);
+    server_.Serve("/win32/TRVK-win32-nightly-r987.zip", Reply::Document(body));
+
+    DownloadFile(server_.Url("/win32/TRVK-win32-nightly-r987.zip"), package_.string());
+
+    EXPECT_EQ(Files(), std::vector<std::string>{package_.filename().string()});
+    EXPECT_EQ(ReadFile(package_), body);
+}
+
+TEST_F(DownloadFileTest, ReplacesAnExistingFileOnlyWithAWholeBody) {
+    WriteFile(package_, RandomBytes(5000, 2));
+    const std::string body = RandomBytes(1000, 3);
+    std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    chunked += "100\r\n" + body.substr(0, 256) + "\r\n";
+    chunked += "2e8\r\n" + body.substr(256) + "\r\n0\r\n\r\n";
+    server_.Serve("/package", Reply::Raw(chunked));
+
+    DownloadFile(server_.Url("/package"), package_.string());
+
+    EXPECT_EQ(Files(), std::vector<std::string>{package_.filename().string()});
+    EXPECT_EQ(ReadFile(package_), body);
+}
+
+TEST_F(DownloadFileTest, EmptyBodyGivesAnEmptyFile) {
+    server_.Serve("/package", Reply::Document(""));
+    DownloadFile(server_.Url("/package"), package_.string());
+    EXPECT_EQ(Files(), std::vector<std::string>{package_.filename().string()});
+    EXPECT_EQ(fs::file_size(package_), 0U);
+}
+
+// Failed transfers, each tried onto a missing and onto an existing package.
+TEST_F(DownloadFileTest, FailedTransferLeavesNoFileAndTheOldOneUntouched) {
+    const std::string halfBody = RandomBytes(std::size_t{300} * 1024, 4);
+    server_.Serve("/cut",
+                  Reply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 614400\r\n\r\n" + halfBody));
+    server_.Serve("/missing",
+                  Reply::Raw("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno\n"));
+    const std::string unreachable =
+        "http://127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort()) + "/package";
+
+    for (const std::string& url : {server_.Url("/cut"), server_.Url("/missing"), unreachable}) {
+        EXPECT_THROW(DownloadFile(url, package_.string()), EIdException) << url;
+        EXPECT_TRUE(Files().empty()) << url;
+
+        const std::string oldBytes = RandomBytes(2000, 5);
+        WriteFile(package_, oldBytes);
+        EXPECT_THROW(DownloadFile(url, package_.string()), EIdException) << url;
+        ExpectOnlyTheOldPackage(oldBytes);
+        fs::remove(package_);
+    }
+}
+
+TEST_F(DownloadFileTest, MissingDirectoryIsAFileErrorNamingIt) {
+    server_.Serve("/package", Reply::Document("zip"));
+    const fs::path target = directory_ / "no such directory" / "TRVK-win32-nightly-r987.zip";
+    try {
+        DownloadFile(server_.Url("/package"), target.string());
+        ADD_FAILURE() << "no error";
+    } catch (const EIdException& error) {
+        ADD_FAILURE() << "a network error: " << error.Message();
+    } catch (const SystemError& error) {
+        EXPECT_NE(error.Message().find(target.string()), std::string::npos) << error.Message();
+    }
+    EXPECT_TRUE(Files().empty());
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "lookup/http_address.h"
+
+#include "lookup/network_error.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct AddressCase {
+    const char* url;
+    const char* host;
+    std::uint16_t port;
+    const char* target;
+};
+
+TEST(ParseHttpAddress, SplitsHostPortAndTarget) {
+    const std::vector<AddressCase> cases = {
+        {"http://nightly.example/devs/rev", "nightly.example", 80, "/devs/rev"},
+        {"http://nightly.example", "nightly.example", 80, "/"},
+        {"http://nightly.example/", "nightly.example", 80, "/"},
+        {"HTTP://Nightly.Example/Win32/A.zip", "Nightly.Example", 80, "/Win32/A.zip"},
+        {"http://127.0.0.1:8080/rev", "127.0.0.1", 8080, "/rev"},
+        {"http://host:80/rev", "host", 80, "/rev"},
+        {"http://host:/rev", "host", 80, "/rev"},
+        {"http://host?x=1", "host", 80, "/?x=1"},
+        {"http://host/a/b?x=1&y=%20#fragment", "host", 80, "/a/b?x=1&y=%20"},
+        {"http://host#fragment", "host", 80, "/"},
+        {"http://[::1]:8080/rev", "[::1]", 8080, "/rev"},
+        {"http://[::1]/rev", "[::1]", 80, "/rev"},
+    };
+    for (const auto& c : cases) {
+        const HttpAddress address = ParseHttpAddress(c.url);
+        EXPECT_EQ(address.host, c.host) << c.url;
+        EXPECT_EQ(address.port, c.port) << c.url;
+        EXPECT_EQ(address.target, c.target) << c.url;
+    }
+}
+
+TEST(ParseHttpAddress, RefusesWhatThisClientCannotFetch) {
+    for (const char* url :
+         {"https://nightly.example/devs/rev", "ftp://nightly.example/", "nightly.example/devs/rev",
+          "http:/nightly.example", "", "http://", "http:///rev", "http://:8080/rev",
+          "http://host:0/", "http://host:65536/", "http://host:99999999999999999999/",
+          "http://host:8o/", "http://user:secret@host/", "http://[::1/", "http://[::1]x/",
+          "http://host/a b", "http://host/a\r\nX-Injected: 1", "http://ho\tst/"}) {
+        EXPECT_THROW(ParseHttpAddress(url), UnsupportedAddressError) << url;
+    }
+}
+
+TEST(ConnectableHost, DropsTheBracketsOfIpv6Literals) {
+    EXPECT_EQ(ConnectableHost(ParseHttpAddress("http://[::1]:81/")), "::1");
+    EXPECT_EQ(ConnectableHost(ParseHttpAddress("http://127.0.0.1:81/")), "127.0.0.1");
+}
+
+TEST(BuildGetRequest, NamesThePortOnlyWhenItIsNot80) {
+    EXPECT_EQ(BuildGetRequest(
+                  ParseHttpAddress("http://nightly.example/win32/TRVK-win32-nightly-r987.zip")),
+              "GET /win32/TRVK-win32-nightly-r987.zip HTTP/1.1\r\n"
+              "Host: nightly.example\r\n"
+              "Accept: text/html, */*\r\n"
+              "Accept-Encoding: identity\r\n"
+              "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+              "\r\n");
+    EXPECT_EQ(BuildGetRequest(ParseHttpAddress("http://nightly.example:8080")),
+              "GET / HTTP/1.1\r\n"
+              "Host: nightly.example:8080\r\n"
+              "Accept: text/html, */*\r\n"
+              "Accept-Encoding: identity\r\n"
+              "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+              "\r\n");
+}
+
+} // namespace
