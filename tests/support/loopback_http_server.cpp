@@ -217,7 +217,7 @@ void LoopbackHttpServer::ServeConnection(Client& client) {
 }
 
 std::uint16_t ClosedLoopbackPort() {
-    const UniqueSocket socket = BindLoopback();
+    const UniqueSocket socket = BindLoopback(0);
     return LocalPort(socket.Get());
 }
 
