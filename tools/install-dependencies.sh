@@ -7,7 +7,7 @@ packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb xauth x11-apps imagemagick
     googletest clang libclang-rt-14-dev
-    unzip zip curl python3 dpkg-dev
+    unzip zip curl python3 dpkg-dev make
 )
 
 missing=()

@@ -52,6 +52,9 @@ struct DeleteObjectRelease {
 struct DestroyIconRelease {
     void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
 };
+struct CloseHandleRelease {
+    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
 struct UnhookRelease {
     void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
 };
@@ -62,6 +65,13 @@ using UniqueBrush = UniqueHandle<HBRUSH, DeleteObjectRelease>;
 using UniquePen = UniqueHandle<HPEN, DeleteObjectRelease>;
 using UniqueIcon = UniqueHandle<HICON, DestroyIconRelease>;
 using UniqueHook = UniqueHandle<HHOOK, UnhookRelease>;
+// A file, process or thread.
+using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandleRelease>;
+
+// CreateFileA reports failure with INVALID_HANDLE_VALUE, not null; the owner is empty then.
+inline UniqueKernelHandle OwnFileHandle(HANDLE file) noexcept {
+    return UniqueKernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
 
 // The device context of a window (or of the screen for no window), released on scope exit.
 class WindowDC {

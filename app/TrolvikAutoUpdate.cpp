@@ -1,0 +1,10 @@
+#include "app/program_entry.h"
+
+int main(int argc, char** argv) {
+    try {
+        RunTrolvikAutoUpdate(CommandLineArguments(argv + (argc > 0 ? 1 : 0), argv + argc));
+    } catch (...) {
+        // Not even the arguments could be copied; the exit status is 0 all the same.
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "app/program_entry.h"
+
+#include "app/run_mode.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "updater/unit_QuitException.h"
+#include "updater/unit_Updater.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+void RunChosenMode(const CommandLineArguments& arguments) {
+    switch (ChooseRunMode(*Updater, arguments)) {
+    case RunMode::Unattended:
+        Updater->AutoUpdate(false);
+        break;
+    case RunMode::Interactive:
+        // The configuration window is not part of the program yet; until it is, this mode has
+        // nothing to show and ends at once.
+        break;
+    }
+}
+
+// The settings are saved however the mode ended; an error of the save replaces the one leaving.
+void RunWithUpdater(const CommandLineArguments& arguments) {
+    Updater = std::make_unique<TUpdater>();
+    try {
+        RunChosenMode(arguments);
+    } catch (...) {
+        ReleaseUpdater();
+        throw;
+    }
+    ReleaseUpdater();
+}
+
+void ReportFailure(const std::string& message) {
+    platform::MessageDlg(platform::Application::Title() + " failed because \"" + message +
+                             "\". The program will now exit.",
+                         platform::MsgDlgType::Error, {platform::MsgDlgBtn::Ok}, 0);
+}
+
+} // namespace
+
+void RunTrolvikAutoUpdate(const CommandLineArguments& arguments) noexcept {
+    try {
+        platform::Application::Initialize();
+        try {
+            RunWithUpdater(arguments);
+        } catch (const EQuitException&) {
+            platform::Application::Terminate();
+        } catch (const std::exception& error) {
+            ReportFailure(error.what());
+        }
+    } catch (...) {
+        // Without a window system, or when the error box itself fails, nobody can be told.
+    }
+}

@@ -1,0 +1,32 @@
+# unzip.exe, the Info-ZIP UnZip that the program runs to unpack packages, ships beside the program
+# and serves the tests. It is built once per build directory from Debian's source package and kept
+# there, so rebuilds do not fetch it again; a change of the build script builds it anew.
+set(TRVKAU_UNZIP_DIR ${CMAKE_BINARY_DIR}/unzip)
+set(TRVKAU_UNZIP_EXE ${TRVKAU_UNZIP_DIR}/unzip.exe CACHE INTERNAL
+    "Info-ZIP unzip.exe for Windows; depend on the target infozip_unzip to use it")
+set(TRVKAU_UNZIP_LICENSE ${TRVKAU_UNZIP_DIR}/unzip-LICENSE.txt CACHE INTERNAL
+    "Info-ZIP's licence, shipped with unzip.exe")
+
+add_custom_command(
+    OUTPUT ${TRVKAU_UNZIP_EXE} ${TRVKAU_UNZIP_LICENSE}
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/build-unzip.sh ${TRVKAU_UNZIP_DIR}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/build-unzip.sh
+    COMMENT "Building unzip.exe from Debian's unzip source package"
+    VERBATIM)
+add_custom_target(infozip_unzip ALL DEPENDS ${TRVKAU_UNZIP_EXE} ${TRVKAU_UNZIP_LICENSE})
+
+install(PROGRAMS ${TRVKAU_UNZIP_EXE} DESTINATION .)
+install(FILES ${TRVKAU_UNZIP_LICENSE} DESTINATION .)
+
+# Keeps a copy of unzip.exe in the current binary directory, beside the executable of the target,
+# which runs it by name as the program does. One target per directory.
+function(trvkau_put_unzip_beside target)
+    set(copy ${CMAKE_CURRENT_BINARY_DIR}/unzip.exe)
+    add_custom_command(
+        OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E copy ${TRVKAU_UNZIP_EXE} ${copy}
+        DEPENDS ${TRVKAU_UNZIP_EXE} infozip_unzip
+        VERBATIM)
+    add_custom_target(${target}_unzip DEPENDS ${copy})
+    add_dependencies(${target} ${target}_unzip)
+endfunction()

@@ -1,0 +1,66 @@
+#include "platform/files.h"
+
+#include "platform/win32/last_error.h"
+#include "platform/win32/scoped_handles.h"
+
+#include <windows.h>
+
+namespace platform {
+namespace {
+
+DWORD AttributesOf(const std::string& path) {
+    return GetFileAttributesA(path.c_str());
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) {
+        joined += line;
+        joined += "\r\n";
+    }
+    return joined;
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryExists(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string CurrentDirectory() {
+    // The directory can change between the two calls; ask again until the buffer was large enough.
+    std::string directory;
+    DWORD length = 0;
+    do {
+        directory.resize(length);
+        length = GetCurrentDirectoryA(static_cast<DWORD>(directory.size()), directory.data());
+        if (length == 0) {
+            win32::ThrowLastError("Cannot read the current directory");
+        }
+    } while (length > directory.size());
+    directory.resize(length);
+    return directory;
+}
+
+void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path) {
+    const win32::UniqueKernelHandle file = win32::OwnFileHandle(CreateFileA(
+        path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        win32::ThrowLastError("Cannot create file \"" + path + "\"");
+    }
+    const std::string contents = JoinLines(lines);
+    DWORD written = 0;
+    if (WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written,
+                  nullptr) == FALSE ||
+        written != contents.size()) {
+        win32::ThrowLastError("Cannot write file \"" + path + "\"");
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,82 @@
+// Starts the built TrolvikAutoUpdate.exe as its own process, as a user or a scheduled task would.
+#include "tests/support/process.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_files.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_support::CrLfLines;
+using test_support::NonEmptyCrLfLines;
+using test_support::PathExists;
+using test_support::ReadFileBytes;
+using testing::ElementsAre;
+
+class ProgramTest : public testing::Test {
+protected:
+    ProgramTest() {
+        test_support::MakeDirectory(GameDirectory());
+        test_support::WriteFileBytes(GameDirectory() + "\\trolvik.exe", "MZ");
+        // Unattended unless the command line says otherwise; no network and no game start.
+        test_support::WriteFileBytes(
+            IniPath(), CrLfLines({"[Paths]", "TrolvikDir=" + GameDirectory(), "[SelfUpdate]",
+                                  "CheckForUpdates=1", "CheckForSelfUpdates=0", "[Other]",
+                                  "SkipGUI=1", "ShouldTrolvikBeStarted=0"}));
+    }
+
+    std::uint32_t RunProgram(const std::string& arguments) {
+        const std::string program = test_support::WindowsPathOfHostPath(TRVKAU_PROGRAM_FILE);
+        return test_support::RunProcess(program, "\"" + program + "\" " + arguments,
+                                        directory_.Path(), 60000);
+    }
+
+    [[nodiscard]] std::string IniPath() const { return directory_ / "TrolvikAutoUpdate.ini"; }
+    [[nodiscard]] std::string GameDirectory() const { return directory_ / "game"; }
+    [[nodiscard]] std::string LogPath() const {
+        return GameDirectory() + "\\TrolvikAutoUpdate.log";
+    }
+
+    [[nodiscard]] std::vector<std::string> ExpectedSettingsFile() const {
+        return {"[Paths]",
+                "TrolvikDir=" + GameDirectory(),
+                "[SelfUpdate]",
+                "CheckForSelfUpdates=0",
+                "[Other]",
+                "SkipGUI=1",
+                "ShouldTrolvikBeStarted=0",
+                "AskBeforeOverwrite=0",
+                "AutoClearZipCache=1",
+                "SkipChangeLog=0",
+                "AlwaysUpdateTrolvikWhenPossible=1",
+                "[Revision]",
+                "RevisionLookupSource=0"};
+    }
+
+private:
+    test_support::TemporaryDirectory directory_;
+};
+
+TEST_F(ProgramTest, UnattendedRunWritesTheRunLogAndTheSettingsFileAndExitsWithZero) {
+    EXPECT_EQ(RunProgram(""), 0u);
+
+    EXPECT_EQ(ReadFileBytes(LogPath()),
+              CrLfLines({"** Logging Settings BEGIN **", "ConfPath = " + IniPath(),
+                         "TrolvikDir = " + GameDirectory(), "CheckForUpdaterUpdates = False",
+                         "AskBeforeOverwrite = False", "AutoClearZipCache = 1",
+                         "SkipConfigurationWindow = True", "SkipChangeLog = False",
+                         "AskBeforeUpdateNightly = True", "ShouldTrolvikBeStarted = False",
+                         "RevisionLookupSource = 0", "** Logging Settings END **", "",
+                         "User don't want Trolvik to be started"}));
+    EXPECT_EQ(NonEmptyCrLfLines(IniPath()), ExpectedSettingsFile());
+}
+
+TEST_F(ProgramTest, NoautoSwitchSkipsTheRunButStillSavesTheSettings) {
+    EXPECT_EQ(RunProgram("/NOAUTO"), 0u);
+
+    EXPECT_FALSE(PathExists(LogPath()));
+    EXPECT_EQ(NonEmptyCrLfLines(IniPath()), ExpectedSettingsFile());
+}
+
+} // namespace

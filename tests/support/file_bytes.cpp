@@ -1,0 +1,30 @@
+#include "tests/support/file_bytes.h"
+
+#include "platform/exception.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace test_support {
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw Exception("cannot open " + path.string());
+    }
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) {
+        throw Exception("cannot read " + path.string());
+    }
+    return bytes;
+}
+
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush()) {
+        throw Exception("cannot write " + path.string());
+    }
+}
+
+} // namespace test_support

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace test_support {
+
+// Starts program with commandLine (the whole line, program name included) in workingDirectory,
+// waits for its end and returns its exit status. Throws std::runtime_error when it cannot be
+// started or is still running after timeoutMilliseconds (it is ended then).
+std::uint32_t RunProcess(const std::string& program, const std::string& commandLine,
+                         const std::string& workingDirectory, std::uint32_t timeoutMilliseconds);
+
+// The path under which a program under Wine reaches a host path such as /tmp/x: Z:\tmp\x.
+[[nodiscard]] std::string WindowsPathOfHostPath(const std::string& hostPath);
+
+} // namespace test_support

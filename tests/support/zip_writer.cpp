@@ -1,0 +1,121 @@
+#include "tests/support/zip_writer.h"
+
+#include <array>
+
+namespace test_support {
+
+namespace {
+
+constexpr std::uint16_t kVersionMadeBy = 20;
+constexpr std::uint16_t kVersionToStore = 10;
+constexpr std::uint16_t kVersionToInflate = 20;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint16_t kDosTime = 12 << 11;
+constexpr std::uint16_t kDosDate = ((2020 - 1980) << 9) | (1 << 5) | 1;
+constexpr std::uint32_t kDosDirectoryAttribute = 0x10;
+
+void AppendU16(std::string& out, std::uint16_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(value >> 8);
+}
+
+void AppendU32(std::string& out, std::uint32_t value) {
+    AppendU16(out, static_cast<std::uint16_t>(value & 0xFFFF));
+    AppendU16(out, static_cast<std::uint16_t>(value >> 16));
+}
+
+// The bytes that follow the local header.
+const std::string& EntryData(const ZipEntry& entry) {
+    return entry.deflated.empty() ? entry.content : entry.deflated;
+}
+
+// The fields that the local header and the central directory header share, from the version
+// needed up to the extra-field length.
+void AppendCommonFields(std::string& out, const ZipEntry& entry) {
+    const bool is_deflated = !entry.deflated.empty();
+    AppendU16(out, is_deflated ? kVersionToInflate : kVersionToStore);
+    AppendU16(out, 0);
+    AppendU16(out, is_deflated ? kDeflated : kStored);
+    AppendU16(out, kDosTime);
+    AppendU16(out, kDosDate);
+    AppendU32(out, Crc32(entry.content));
+    AppendU32(out, static_cast<std::uint32_t>(EntryData(entry).size()));
+    AppendU32(out, static_cast<std::uint32_t>(entry.content.size()));
+    AppendU16(out, static_cast<std::uint16_t>(entry.name.size()));
+    AppendU16(out, 0);
+}
+
+void AppendLocalEntry(std::string& out, const ZipEntry& entry) {
+    AppendU32(out, 0x04034B50);
+    AppendCommonFields(out, entry);
+    out += entry.name;
+    out += EntryData(entry);
+}
+
+void AppendCentralEntry(std::string& out, const ZipEntry& entry, std::uint32_t local_offset) {
+    const bool is_directory = entry.name.ends_with('/');
+    AppendU32(out, 0x02014B50);
+    AppendU16(out, kVersionMadeBy);
+    AppendCommonFields(out, entry);
+    AppendU16(out, 0);
+    AppendU16(out, 0);
+    AppendU16(out, 0);
+    AppendU32(out, is_directory ? kDosDirectoryAttribute : 0);
+    AppendU32(out, local_offset);
+    out += entry.name;
+}
+
+void AppendEndRecord(std::string& out, std::uint16_t count, std::uint32_t directory_offset,
+                     std::uint32_t directory_size) {
+    AppendU32(out, 0x06054B50);
+    AppendU16(out, 0);
+    AppendU16(out, 0);
+    AppendU16(out, count);
+    AppendU16(out, count);
+    AppendU32(out, directory_size);
+    AppendU32(out, directory_offset);
+    AppendU16(out, 0);
+}
+
+std::array<std::uint32_t, 256> MakeCrcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < table.size(); ++n) {
+        std::uint32_t c = n;
+        for (int bit = 0; bit < 8; ++bit) {
+            c = (c & 1) != 0 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+        }
+        table[n] = c;
+    }
+    return table;
+}
+
+} // namespace
+
+std::uint32_t Crc32(std::string_view bytes) {
+    static const auto table = MakeCrcTable();
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFF;
+}
+
+std::string MakeZip(const std::vector<ZipEntry>& entries) {
+    std::string archive;
+    std::vector<std::uint32_t> local_offsets;
+    for (const auto& entry : entries) {
+        local_offsets.push_back(static_cast<std::uint32_t>(archive.size()));
+        AppendLocalEntry(archive, entry);
+    }
+    const auto directory_offset = static_cast<std::uint32_t>(archive.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        AppendCentralEntry(archive, entries[i], local_offsets[i]);
+    }
+    const auto directory_size = static_cast<std::uint32_t>(archive.size()) - directory_offset;
+    AppendEndRecord(archive, static_cast<std::uint16_t>(entries.size()), directory_offset,
+                    directory_size);
+    return archive;
+}
+
+} // namespace test_support

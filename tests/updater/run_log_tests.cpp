@@ -1,0 +1,244 @@
+#include "platform/application.h"
+#include "platform/exception.h"
+#include "platform/system_error.h"
+#include "tests/support/case_name.h"
+#include "tests/support/test_files.h"
+#include "tests/support/working_directory_test.h"
+#include "updater/logged_run.h"
+#include "updater/unit_QuitException.h"
+#include "updater/unit_Updater.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Cursor;
+using platform::Screen;
+using test_support::CrLfLines;
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
+using testing::StartsWith;
+
+struct LogSettingsCase {
+    const char* name;
+    bool flags;
+    TRevisionSource source;
+    std::vector<std::string> expectedValues;
+};
+
+void PrintTo(const LogSettingsCase& logCase, std::ostream* out) {
+    *out << logCase.name;
+}
+
+class LogSettingsTest : public WorkingDirectoryTest,
+                        public testing::WithParamInterface<LogSettingsCase> {};
+
+TEST_P(LogSettingsTest, AppendsTheTwelveItemsOfTheSettingsBlock) {
+    const LogSettingsCase& logCase = GetParam();
+    TUpdater updater;
+    updater.FTrolvikDir = "D:\\Games\\Trolvik";
+    updater.FCheckForSelfUpdates = logCase.flags;
+    updater.FAskBeforeOverwrite = logCase.flags;
+    updater.FAutoClearZipCache = logCase.flags;
+    updater.FSkipGUI = logCase.flags;
+    updater.FSkipChangeLog = logCase.flags;
+    updater.FAskBeforeUpdate = logCase.flags;
+    updater.FShouldTrolvikBeStarted = logCase.flags;
+    updater.FRevisionLookupSource = logCase.source;
+    TRunLog log{"earlier item"};
+
+    updater.LogSettings(log);
+
+    const std::vector<std::string>& v = logCase.expectedValues;
+    EXPECT_THAT(log, testing::ElementsAre(
+                         "earlier item", "** Logging Settings BEGIN **", "ConfPath = " + IniPath(),
+                         "TrolvikDir = D:\\Games\\Trolvik", "CheckForUpdaterUpdates = " + v[0],
+                         "AskBeforeOverwrite = " + v[1], "AutoClearZipCache = " + v[2],
+                         "SkipConfigurationWindow = " + v[3], "SkipChangeLog = " + v[4],
+                         "AskBeforeUpdateNightly = " + v[5], "ShouldTrolvikBeStarted = " + v[6],
+                         "RevisionLookupSource = " + v[7], "** Logging Settings END **\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogSettingsTest,
+                         testing::Values(LogSettingsCase{"AllSet",
+                                                         true,
+                                                         rsCoopPublicServer,
+                                                         {"True", "True", "1", "True", "True",
+                                                          "True", "True", "1"}},
+                                         LogSettingsCase{"NoneSet",
+                                                         false,
+                                                         rsLastNightly,
+                                                         {"False", "False", "0", "False", "False",
+                                                          "False", "False", "0"}}),
+                         test_support::CaseName());
+
+enum class GameFile { File, Directory, Missing };
+
+struct InstalledCase {
+    const char* name;
+    GameFile game;
+    bool installed;
+};
+
+void PrintTo(const InstalledCase& installedCase, std::ostream* out) {
+    *out << installedCase.name;
+}
+
+class IsTrolvikInstalledTest : public WorkingDirectoryTest,
+                               public testing::WithParamInterface<InstalledCase> {};
+
+TEST_P(IsTrolvikInstalledTest, CountsOnlyAFileNamedTrolvikExe) {
+    const std::string gameFile = Directory() / "trolvik.exe";
+    if (GetParam().game == GameFile::File) {
+        WriteFileBytes(gameFile, "MZ");
+    } else if (GetParam().game == GameFile::Directory) {
+        test_support::MakeDirectory(gameFile);
+    }
+
+    EXPECT_EQ(TUpdater().IsTrolvikInstalled(), GetParam().installed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IsTrolvikInstalledTest,
+                         testing::Values(InstalledCase{"File", GameFile::File, true},
+                                         InstalledCase{"Directory", GameFile::Directory, false},
+                                         InstalledCase{"Missing", GameFile::Missing, false}),
+                         test_support::CaseName());
+
+// An updater whose game directory is a directory of its own, and the run log it writes there.
+class AutoUpdateTest : public WorkingDirectoryTest {
+protected:
+    AutoUpdateTest() { test_support::MakeDirectory(GameDirectory()); }
+
+    [[nodiscard]] std::string GameDirectory() const { return Directory() / "game"; }
+    [[nodiscard]] std::string LogPath() const {
+        return GameDirectory() + "\\TrolvikAutoUpdate.log";
+    }
+    [[nodiscard]] std::vector<std::string> SettingsBlock(bool startTrolvik) const {
+        const std::string start = startTrolvik ? "True" : "False";
+        return {"** Logging Settings BEGIN **",
+                "ConfPath = " + IniPath(),
+                "TrolvikDir = " + GameDirectory(),
+                "CheckForUpdaterUpdates = True",
+                "AskBeforeOverwrite = False",
+                "AutoClearZipCache = 1",
+                "SkipConfigurationWindow = False",
+                "SkipChangeLog = False",
+                "AskBeforeUpdateNightly = True",
+                "ShouldTrolvikBeStarted = " + start,
+                "RevisionLookupSource = 0",
+                "** Logging Settings END **",
+                ""};
+    }
+
+    TUpdater updater_;
+};
+
+TEST_F(AutoUpdateTest, WritesTheSettingsBlockAndTheRefusedStartToTheRunLog) {
+    updater_.FTrolvikDir = GameDirectory();
+    updater_.FShouldTrolvikBeStarted = false;
+
+    updater_.AutoUpdate(false);
+
+    std::vector<std::string> expected = SettingsBlock(false);
+    expected.emplace_back("User don't want Trolvik to be started");
+    EXPECT_EQ(ReadFileBytes(LogPath()), CrLfLines(expected));
+}
+
+TEST_F(AutoUpdateTest, ReplacesTheRunLogOfTheRunBefore) {
+    WriteFileBytes(LogPath(), std::string(10000, 'x'));
+    updater_.FTrolvikDir = GameDirectory();
+
+    updater_.AutoUpdate(false);
+
+    EXPECT_EQ(ReadFileBytes(LogPath()), CrLfLines(SettingsBlock(true)));
+}
+
+TEST_F(AutoUpdateTest, PutsBackTheCursorThatWasInForce) {
+    updater_.FTrolvikDir = GameDirectory();
+    for (const Cursor before : {Cursor::Default, Cursor::Busy}) {
+        Screen::SetCursor(before);
+
+        updater_.AutoUpdate(false);
+
+        EXPECT_EQ(Screen::GetCursor(), before);
+    }
+    Screen::SetCursor(Cursor::Default);
+}
+
+TEST_F(AutoUpdateTest, FailsWithTheFileErrorWhenTheRunLogCannotBeSaved) {
+    updater_.FTrolvikDir = Directory() / "missing";
+    Screen::SetCursor(Cursor::Default);
+
+    try {
+        updater_.AutoUpdate(false);
+        FAIL() << "the run log was saved";
+    } catch (const SystemError& error) {
+        EXPECT_THAT(error.Message(), StartsWith("Cannot create file \"" + updater_.FTrolvikDir +
+                                                "\\TrolvikAutoUpdate.log\": "));
+        EXPECT_GT(error.Message().size(), error.Message().find("\": ") + 3) << "no reason given";
+    }
+    EXPECT_EQ(Screen::GetCursor(), Cursor::Default);
+}
+
+// The frame of the run: error items, the save on every path, the file error taking over.
+class LoggedRunTest : public WorkingDirectoryTest {
+protected:
+    [[nodiscard]] std::string LogPath() const { return Directory() / "run.log"; }
+};
+
+TEST_F(LoggedRunTest, LogsAQuitAsTheLastItemAndPassesItOn) {
+    try {
+        RunLogged(LogPath(), [](TRunLog& log) {
+            log.emplace_back("procedure Update");
+            throw EQuitException("Unzip failed");
+        });
+        FAIL() << "the quit did not leave the run";
+    } catch (const EQuitException& quit) {
+        EXPECT_EQ(quit.Message(), "Unzip failed");
+    }
+    EXPECT_EQ(ReadFileBytes(LogPath()),
+              CrLfLines({"procedure Update", "QuitException detected with message: Unzip failed"}));
+}
+
+TEST_F(LoggedRunTest, LogsAnyOtherErrorAsTheLastItemAndPassesItOnUnchanged) {
+    try {
+        RunLogged(LogPath(), [](TRunLog& log) {
+            log.emplace_back("ForceUpdate = False");
+            throw SystemError("Socket Error # 10061", 10061);
+        });
+        FAIL() << "the error did not leave the run";
+    } catch (const SystemError& error) {
+        EXPECT_EQ(error.Code(), 10061u);
+    }
+    EXPECT_EQ(ReadFileBytes(LogPath()),
+              CrLfLines({"ForceUpdate = False",
+                         "Exception detected with message: Socket Error # 10061"}));
+}
+
+TEST_F(LoggedRunTest, PutsBackTheCursorWhenTheStepsFail) {
+    Screen::SetCursor(Cursor::Default);
+
+    EXPECT_THROW(RunLogged(LogPath(),
+                           [](TRunLog&) {
+                               Screen::SetCursor(Cursor::Busy);
+                               throw Exception("failed");
+                           }),
+                 Exception);
+
+    EXPECT_EQ(Screen::GetCursor(), Cursor::Default);
+}
+
+TEST_F(LoggedRunTest, AFailedSaveTurnsAQuitIntoAnOrdinaryError) {
+    const std::string unreachable = Directory() / "missing\\run.log";
+    try {
+        RunLogged(unreachable, [](TRunLog&) { throw EQuitException("Upgrade aborted"); });
+        FAIL() << "nothing left the run";
+    } catch (const EQuitException&) {
+        FAIL() << "the quit left the run instead of the file error";
+    } catch (const SystemError& error) {
+        EXPECT_THAT(error.Message(), testing::HasSubstr(unreachable));
+    }
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#include "tests/updater/stored_settings.h"
+
+StoredSettings StoredSettingsOf(const TUpdater& updater) {
+    return {
+        .TrolvikDir = updater.FTrolvikDir,
+        .CheckForSelfUpdates = updater.FCheckForSelfUpdates,
+        .AskBeforeOverwrite = updater.FAskBeforeOverwrite,
+        .AutoClearZipCache = updater.FAutoClearZipCache,
+        .SkipGUI = updater.FSkipGUI,
+        .SkipChangeLog = updater.FSkipChangeLog,
+        .AskBeforeUpdate = updater.FAskBeforeUpdate,
+        .ShouldTrolvikBeStarted = updater.FShouldTrolvikBeStarted,
+        .RevisionLookupSource = updater.FRevisionLookupSource,
+    };
+}
+
+StoredSettings DefaultSettings(const std::string& directory) {
+    return {
+        .TrolvikDir = directory,
+        .CheckForSelfUpdates = true,
+        .AskBeforeOverwrite = false,
+        .AutoClearZipCache = true,
+        .SkipGUI = false,
+        .SkipChangeLog = false,
+        .AskBeforeUpdate = true,
+        .ShouldTrolvikBeStarted = true,
+        .RevisionLookupSource = rsLastNightly,
+    };
+}
+
+void PrintTo(const StoredSettings& settings, std::ostream* out) {
+    *out << "{TrolvikDir=\"" << settings.TrolvikDir << "\" (" << settings.TrolvikDir.size()
+         << " chars), CheckForSelfUpdates=" << settings.CheckForSelfUpdates
+         << ", AskBeforeOverwrite=" << settings.AskBeforeOverwrite
+         << ", AutoClearZipCache=" << settings.AutoClearZipCache << ", SkipGUI=" << settings.SkipGUI
+         << ", SkipChangeLog=" << settings.SkipChangeLog
+         << ", AskBeforeUpdate=" << settings.AskBeforeUpdate
+         << ", ShouldTrolvikBeStarted=" << settings.ShouldTrolvikBeStarted
+         << ", RevisionLookupSource=" << static_cast<int>(settings.RevisionLookupSource) << "}";
+}

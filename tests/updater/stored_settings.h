@@ -1,0 +1,27 @@
+#pragma once
+
+#include "updater/unit_Updater.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The nine stored settings of an updater, compared as one value.
+struct StoredSettings {
+    std::string TrolvikDir;
+    bool CheckForSelfUpdates = false;
+    bool AskBeforeOverwrite = false;
+    bool AutoClearZipCache = false;
+    bool SkipGUI = false;
+    bool SkipChangeLog = false;
+    bool AskBeforeUpdate = false;
+    bool ShouldTrolvikBeStarted = false;
+    TRevisionSource RevisionLookupSource = rsLastNightly;
+
+    bool operator==(const StoredSettings&) const = default;
+};
+
+StoredSettings StoredSettingsOf(const TUpdater& updater);
+// The settings of a program started in directory without a settings file.
+StoredSettings DefaultSettings(const std::string& directory);
+void PrintTo(const StoredSettings& settings, std::ostream* out);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "updater/run_log.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+enum TRevisionSource : std::uint8_t {
+    rsLastNightly = 0,
+    rsCoopPublicServer = 1,
+};
+
+// The updater's settings and state, and the operations of an update run.
+class TUpdater {
+public:
+    std::int32_t FInstalledRevision = 0;
+    std::string FConfPath;
+    std::string FTrolvikDir;
+    bool FAskBeforeOverwrite = false;
+    bool FSkipGUI = false;
+    bool FSkipChangeLog = false;
+    bool FAskBeforeUpdate = false;
+    bool FCheckForSelfUpdates = false;
+    bool FAutoClearZipCache = false;
+    bool FShouldTrolvikBeStarted = false;
+    TRevisionSource FRevisionLookupSource = rsLastNightly;
+    std::int32_t FUpdaterVersionNumber = 0;
+    std::string FUpdaterVersion;
+
+    // Sets the defaults and the application title, then reads the settings file of the current
+    // directory. Runs before any window is made, because windows take their caption from the title.
+    TUpdater();
+    TUpdater(const TUpdater&) = delete;
+    TUpdater& operator=(const TUpdater&) = delete;
+    TUpdater(TUpdater&&) = delete;
+    TUpdater& operator=(TUpdater&&) = delete;
+    // Saving the settings is the release step's job (ReleaseUpdater): a destructor cannot report
+    // that the file could not be written.
+    virtual ~TUpdater();
+
+    void LoadSettings();
+    // Throws Exception "Unable to write to <FConfPath>" at the first write the system refuses.
+    void SaveSettings() const;
+    void LogSettings(TRunLog& log) const;
+
+    // One update run, logged to TrolvikAutoUpdate.log in the game directory.
+    void AutoUpdate(bool ForceUpdate);
+
+    [[nodiscard]] bool IsTrolvikInstalled() const;
+};
+
+// The one updater of the program, made by the program entry and released by ReleaseUpdater.
+extern std::unique_ptr<TUpdater> Updater;
+
+// Saves the settings of Updater and frees it; the object is gone even when the save throws.
+void ReleaseUpdater();

@@ -1,0 +1,14 @@
+#include "updater/unit_Updater.h"
+
+#include "platform/application.h"
+#include "updater/logged_run.h"
+
+void TUpdater::AutoUpdate([[maybe_unused]] bool ForceUpdate) {
+    RunLogged(FTrolvikDir + "\\TrolvikAutoUpdate.log", [this](TRunLog& log) {
+        LogSettings(log);
+        platform::Screen::SetCursor(platform::Cursor::Busy);
+        if (!FShouldTrolvikBeStarted) {
+            log.emplace_back("User don't want Trolvik to be started");
+        }
+    });
+}
