@@ -80,8 +80,6 @@ public:
     // that is reported to the failure handler.
     void Then(std::function<void(Window&)> step) const;
 
-    [[nodiscard]] std::uintptr_t Handle() const { return handle_; }
-
 private:
     std::uintptr_t handle_;
 };

@@ -67,14 +67,13 @@ inline constexpr unsigned AutoSize = 1U << 8;       // label: sized to its text
 inline constexpr unsigned GroupStart = 1U << 9;     // radio button: first of a group
 } // namespace option
 
-enum class Colour { Inherit, ButtonFace, White, Black, Blue };
+enum class Colour { Inherit, ButtonFace, White, Black };
 
 // A control's own font; an empty face and a zero height take the form's font.
 struct FontSpec {
     std::string_view face = {};
     int height = 0; // character height in pixels at 96 dpi, negative like the system's LOGFONT
     bool bold = false;
-    bool underline = false;
 };
 
 enum class PictureSource { None, ProgramIcon, Warning, Error, Information, Question };
@@ -97,7 +96,6 @@ struct ControlRow {
 
 enum class BorderStyle {
     Dialog,   // fixed dialog frame with a title bar
-    Single,   // fixed thin frame with a title bar
     Sizeable, // resizable frame with a title bar
     None,     // no frame and no title bar
 };
@@ -108,7 +106,6 @@ struct FormLayout {
     BorderStyle border = BorderStyle::Dialog;
     bool titleBarButtons = false; // the close box; a sizeable frame also gets minimise and maximise
     Size minOuter = {};           // 96-dpi pixels including the frame; 0 means no limit
-    Size maxOuter = {};
     FontSpec font = {"Tahoma", -11};
     Colour colour = Colour::ButtonFace;
 };
@@ -125,12 +122,9 @@ public:
     void SetCaption(const std::string& caption);
     [[nodiscard]] bool Enabled() const;
     void SetEnabled(bool enabled);
-    [[nodiscard]] bool Visible() const;
-    void SetVisible(bool visible);
 
     // Gives the control the keyboard focus; before the form is shown, it gets it when shown.
     void SetFocus();
-    [[nodiscard]] bool Focused() const;
 
 protected:
     [[nodiscard]] detail::ControlState& State() const { return *state_; }
@@ -202,7 +196,6 @@ public:
     using Control::Control;
     static constexpr ControlKind Kind = ControlKind::Timer;
 
-    [[nodiscard]] int Interval() const;
     void SetInterval(int milliseconds);
 };
 
@@ -230,7 +223,7 @@ public:
     void Close();
     [[nodiscard]] bool Visible() const;
 
-    [[nodiscard]] int ModalResult() const;
+    // Ends a modal loop with result, as a button with that modal result does.
     void SetModalResult(int result);
 
 protected:

@@ -54,7 +54,8 @@ until [[ -e $handshake/finished ]]; do
         [[ -e $rect ]] || continue
         name=$(basename "$rect" .rect)
         read -r left top width height <"$rect"
-        xwd -root -silent | convert xwd:- -crop "${width}x${height}+${left}+${top}" +repage \
+        xwd -root -silent | convert xwd:- -crop "${width}x${height}+${left}+${top}" +repage -strip \
+            -define png:exclude-chunks=date,time \
             "$out/$name.png"
         echo "$out/$name.png"
         rm "$rect"

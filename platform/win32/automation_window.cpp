@@ -83,7 +83,7 @@ ControlInfo DescribeFormControl(const detail::ControlState& control) {
         info.caption = control.caption;
         info.bounds = To96(control.bounds);
         info.enabled = control.enabled;
-        info.visible = control.visible;
+        info.visible = true;
         return info;
     }
     info.caption = win32::WindowText(window);

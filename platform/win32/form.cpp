@@ -29,9 +29,6 @@ FrameStyles StylesOf(const FormLayout& layout) {
         styles.style |= WS_POPUP | WS_CAPTION;
         styles.exStyle |= WS_EX_DLGMODALFRAME;
         break;
-    case BorderStyle::Single:
-        styles.style |= WS_POPUP | WS_CAPTION;
-        break;
     case BorderStyle::Sizeable:
         styles.style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
         if (layout.titleBarButtons) {
@@ -63,8 +60,8 @@ void CreateFormWindow(detail::FormState& state, const FormLayout& layout) {
     if (window == nullptr) {
         win32::ThrowLastError("Cannot create the window " + std::string(layout.caption));
     }
-    // Dialog frames show no icon in the title bar; the other frames show the program's.
-    if (layout.border == BorderStyle::Sizeable || layout.border == BorderStyle::Single) {
+    // Dialog frames show no icon in the title bar; a sizeable frame shows the program's.
+    if (layout.border == BorderStyle::Sizeable) {
         const auto icon = reinterpret_cast<LPARAM>(win32::LoadPicture(PictureSource::ProgramIcon));
         SendMessageA(window, WM_SETICON, ICON_BIG, icon);
         SendMessageA(window, WM_SETICON, ICON_SMALL, icon);
@@ -114,7 +111,6 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
     state.border = layout.border;
     state.designClient = ScaledSize(layout.client);
     state.minOuter = ScaledSize(layout.minOuter);
-    state.maxOuter = ScaledSize(layout.maxOuter);
     state.colour = layout.colour;
     state.fontFace = layout.font.face;
     state.fontHeight = layout.font.height;
@@ -209,10 +205,6 @@ void Form::Close() {
 
 bool Form::Visible() const {
     return IsWindowVisible(state_->Handle()) != FALSE;
-}
-
-int Form::ModalResult() const {
-    return state_->modalResult;
 }
 
 void Form::SetModalResult(int result) {

@@ -119,12 +119,6 @@ void LimitTrackingSize(const detail::FormState& form, MINMAXINFO& limits) {
     if (form.minOuter.cy > 0) {
         limits.ptMinTrackSize.y = form.minOuter.cy;
     }
-    if (form.maxOuter.cx > 0) {
-        limits.ptMaxTrackSize.x = form.maxOuter.cx;
-    }
-    if (form.maxOuter.cy > 0) {
-        limits.ptMaxTrackSize.y = form.maxOuter.cy;
-    }
 }
 
 LRESULT ColourControl(const detail::FormState& form, HDC dc, HWND child) {

@@ -9,8 +9,8 @@
 
 namespace {
 
-using testing_support::Window;
-using testing_support::WindowScript;
+using test_support::Window;
+using test_support::WindowScript;
 
 class InformationTest : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "forms/form_List.h"
 #include "platform/application.h"
+#include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 namespace {
 
 using platform::Bounds;
-using testing_support::Key;
-using testing_support::Window;
-using testing_support::WindowScript;
+using test_support::Key;
+using test_support::Window;
+using test_support::WindowScript;
 
 struct CloseCase {
     const char* name;
@@ -37,38 +38,28 @@ TEST_P(ChangeLogClosing, ReturnsTheCheckBoxHoweverTheWindowCloses) {
     EXPECT_EQ(TListForm::ShowChangeLog({"r2 | dev", "a change", " "}, "Change Log"), closing.tick);
 }
 
+void ClickClose(Window& window) {
+    window.Click("CloseButton");
+}
+void PressEnter(Window& window) {
+    window.PressKey(Key::Enter);
+}
+void PressEscape(Window& window) {
+    window.PressKey(Key::Escape);
+}
+void CloseBox(Window& window) {
+    window.CloseFromTitleBar();
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, ChangeLogClosing,
-                         testing::Values(CloseCase{"CloseButtonTicked", true,
-                                                   [](Window& w) {
-                                                       w.Click("CloseButton");
-                                                   }},
-                                         CloseCase{"CloseButtonUnticked", false,
-                                                   [](Window& w) {
-                                                       w.Click("CloseButton");
-                                                   }},
-                                         CloseCase{"EnterTicked", true,
-                                                   [](Window& w) {
-                                                       w.PressKey(Key::Enter);
-                                                   }},
-                                         CloseCase{"EnterUnticked", false,
-                                                   [](Window& w) {
-                                                       w.PressKey(Key::Enter);
-                                                   }},
-                                         CloseCase{"EscTicked", true,
-                                                   [](Window& w) {
-                                                       w.PressKey(Key::Escape);
-                                                   }},
-                                         CloseCase{"TitleBarTicked", true,
-                                                   [](Window& w) {
-                                                       w.CloseFromTitleBar();
-                                                   }},
-                                         CloseCase{"TitleBarUnticked", false,
-                                                   [](Window& w) {
-                                                       w.CloseFromTitleBar();
-                                                   }}),
-                         [](const testing::TestParamInfo<CloseCase>& test) {
-                             return std::string(test.param.name);
-                         });
+                         testing::Values(CloseCase{"CloseButtonTicked", true, ClickClose},
+                                         CloseCase{"CloseButtonUnticked", false, ClickClose},
+                                         CloseCase{"EnterTicked", true, PressEnter},
+                                         CloseCase{"EnterUnticked", false, PressEnter},
+                                         CloseCase{"EscTicked", true, PressEscape},
+                                         CloseCase{"TitleBarTicked", true, CloseBox},
+                                         CloseCase{"TitleBarUnticked", false, CloseBox}),
+                         test_support::CaseName());
 
 class ChangeLogTest : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "forms/form_UpgradeQuestion.h"
 #include "platform/application.h"
+#include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,9 @@
 
 namespace {
 
-using testing_support::Key;
-using testing_support::Window;
-using testing_support::WindowScript;
+using test_support::Key;
+using test_support::Window;
+using test_support::WindowScript;
 
 constexpr const char* Caption = "Upgrade Trolvik to r1234?";
 
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true, true},
         AnswerCase{"ClosingOtherwiseAnswersNo", [](Window& w) { w.Dismiss(); }, false, false}),
-    [](const testing::TestParamInfo<AnswerCase>& test) { return std::string(test.param.name); });
+    test_support::CaseName());
 
 class UpgradeQuestionTest : public testing::Test {
 protected:

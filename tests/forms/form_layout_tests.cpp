@@ -3,6 +3,7 @@
 #include "forms/form_NewUpdaterVersion.h"
 #include "forms/form_UpgradeQuestion.h"
 #include "platform/application.h"
+#include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ namespace {
 using platform::Bounds;
 using platform::automation::ControlInfo;
 using platform::automation::Frame;
-using testing_support::Key;
-using testing_support::Window;
-using testing_support::WindowScript;
+using test_support::Key;
+using test_support::Window;
+using test_support::WindowScript;
 
 struct ExpectedControl {
     std::string name;
@@ -163,6 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                                "",
                                ShowInformation,
                                LeaveOpen}),
-    [](const testing::TestParamInfo<LayoutCase>& test) { return std::string(test.param.name); });
+    test_support::CaseName());
 
 } // namespace

@@ -14,9 +14,9 @@
 namespace {
 
 using platform::Application;
-using testing_support::Key;
-using testing_support::Window;
-using testing_support::WindowScript;
+using test_support::Key;
+using test_support::Window;
+using test_support::WindowScript;
 
 class ApplicationTest : public testing::Test {
 protected:

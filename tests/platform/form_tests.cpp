@@ -1,6 +1,7 @@
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "tests/platform/probe_form.h"
+#include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
 
 #include <gtest/gtest-spi.h>
@@ -12,9 +13,9 @@
 namespace {
 
 using platform::automation::ControlInfo;
-using testing_support::Key;
-using testing_support::Window;
-using testing_support::WindowScript;
+using test_support::Key;
+using test_support::Window;
+using test_support::WindowScript;
 
 class FormTest : public testing::Test {
 protected:
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      w.Then([](Window& ticked) { ticked.Click("OkButton"); });
                                  },
                                  1, 1, true}),
-    [](const testing::TestParamInfo<KeyboardCase>& test) { return std::string(test.param.name); });
+    test_support::CaseName());
 
 TEST_F(FormTest, FocusGivenBeforeShowingIsTheFocusWhenShown) {
     ProbeForm form;

@@ -1,6 +1,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,9 @@ namespace {
 using platform::MsgDlgBtn;
 using platform::MsgDlgType;
 using platform::automation::ControlInfo;
-using testing_support::Key;
-using testing_support::Window;
-using testing_support::WindowScript;
+using test_support::Key;
+using test_support::Window;
+using test_support::WindowScript;
 
 class MessageDialogTest : public testing::Test {
 protected:
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"OkCancelEscAnswersCancel", AskOkCancel, PressEscape, 2},
                     AnswerCase{"OkEscAnswersOk", AskOk, PressEscape, 1},
                     AnswerCase{"EnterTakesTheFirstButtonShown", AskNoYes, PressEnter, 6}),
-    [](const testing::TestParamInfo<AnswerCase>& test) { return std::string(test.param.name); });
+    test_support::CaseName());
 
 struct TypeCase {
     MsgDlgType type;

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace testing_support {
+namespace test_support {
 
 WindowScript::WindowScript(std::chrono::milliseconds timeout) {
     platform::automation::Watch([this](Window& window) { OnWindow(window); },
@@ -42,4 +42,4 @@ void WindowScript::OnWindow(Window& window) {
     step.action(window);
 }
 
-} // namespace testing_support
+} // namespace test_support

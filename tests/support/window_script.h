@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace testing_support {
+namespace test_support {
 
 using platform::automation::Key;
 using platform::automation::Window;
@@ -42,4 +42,4 @@ private:
     int seen_ = 0;
 };
 
-} // namespace testing_support
+} // namespace test_support

@@ -23,8 +23,8 @@ HCURSOR CursorChosenBy(HWND window) {
 TEST(BusyCursorTest, ShowsOverTheFormsAndTheirControlsUntilReset) {
     platform::Application::Initialize();
     ProbeForm form;
-    testing_support::WindowScript script;
-    script.Expect("Probe", [](testing_support::Window&) {});
+    test_support::WindowScript script;
+    script.Expect("Probe", [](test_support::Window&) {});
     form.Show();
     platform::Application::ProcessMessages();
     HWND window = FindWindowA(platform::win32::FormClassName, "Probe");
