@@ -44,6 +44,8 @@ using Handler = std::function<Reply(const std::string& request)>;
 class LoopbackHttpServer {
 public:
     LoopbackHttpServer();
+    // On a given port, for code that reaches the server through an address compiled into it.
+    explicit LoopbackHttpServer(std::uint16_t port);
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer(LoopbackHttpServer&&) = delete;
