@@ -13,11 +13,11 @@
 
 namespace {
 
-using testing_support::Key;
-using testing_support::MakeDirectory;
-using testing_support::PathExists;
-using testing_support::Window;
-using testing_support::WindowScript;
+using test_support::Key;
+using test_support::MakeDirectory;
+using test_support::PathExists;
+using test_support::Window;
+using test_support::WindowScript;
 
 struct ErrorBox {
     std::string text;
@@ -61,7 +61,7 @@ TEST_F(ProgramEntryTest, ASettingsFileThatCannotBeWrittenIsReportedInOneErrorBox
 }
 
 TEST_F(ProgramEntryTest, ARunThatFailedIsReportedAfterTheSettingsWereSaved) {
-    testing_support::WriteFileBytes(Directory() / "trolvik.exe", "MZ");
+    test_support::WriteFileBytes(Directory() / "trolvik.exe", "MZ");
     // The run log cannot replace a directory of its name.
     MakeDirectory(Directory() / "TrolvikAutoUpdate.log");
 
@@ -73,11 +73,11 @@ TEST_F(ProgramEntryTest, ARunThatFailedIsReportedAfterTheSettingsWereSaved) {
                                               logPath + "\": "));
     EXPECT_THAT(box.text, testing::EndsWith("\". The program will now exit."));
     EXPECT_TRUE(box.settingsFileExisted) << "the box came before the settings were saved";
-    EXPECT_THAT(testing_support::NonEmptyCrLfLines(IniPath()), testing::Contains("SkipGUI=0"));
+    EXPECT_THAT(test_support::NonEmptyCrLfLines(IniPath()), testing::Contains("SkipGUI=0"));
 }
 
 TEST_F(ProgramEntryTest, AFailedSaveOfTheSettingsTakesThePlaceOfTheRunsError) {
-    testing_support::WriteFileBytes(Directory() / "trolvik.exe", "MZ");
+    test_support::WriteFileBytes(Directory() / "trolvik.exe", "MZ");
     MakeDirectory(Directory() / "TrolvikAutoUpdate.log");
     MakeDirectory(IniPath());
 

@@ -15,9 +15,9 @@
 
 namespace {
 
+using test_support::Window;
+using test_support::WindowScript;
 using testing::ElementsAre;
-using testing_support::Window;
-using testing_support::WindowScript;
 
 // The current directory holds a working unzip.exe: the runner must not take that one.
 TEST(UnZipFormMissingToolTest, TellsTheUserWhereTheToolBelongsAndFails) {

@@ -20,10 +20,10 @@ using test_support::MakeZip;
 using test_support::PathExists;
 using test_support::ReadFileBytes;
 using test_support::TemporaryDirectory;
+using test_support::Window;
+using test_support::WindowScript;
 using test_support::WriteFileBytes;
 using testing::ElementsAre;
-using testing_support::Window;
-using testing_support::WindowScript;
 
 const std::string kFailureText = "ERROR: Unzip process failed!";
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace test_support {
 
 // The bytes of a file; throws std::runtime_error when it cannot be read.
 [[nodiscard]] std::string ReadFileBytes(const std::string& path);
@@ -47,4 +47,4 @@ private:
     std::unique_ptr<Handle> handle_;
 };
 
-} // namespace testing_support
+} // namespace test_support

@@ -11,11 +11,9 @@
 class WorkingDirectoryTest : public testing::Test {
 protected:
     [[nodiscard]] std::string IniPath() const { return directory_ / "TrolvikAutoUpdate.ini"; }
-    [[nodiscard]] const testing_support::TemporaryDirectory& Directory() const {
-        return directory_;
-    }
+    [[nodiscard]] const test_support::TemporaryDirectory& Directory() const { return directory_; }
 
 private:
-    testing_support::TemporaryDirectory directory_;
-    testing_support::ScopedCurrentDirectory current_{directory_.Path()};
+    test_support::TemporaryDirectory directory_;
+    test_support::ScopedCurrentDirectory current_{directory_.Path()};
 };

@@ -26,11 +26,11 @@ using test_support::PathExists;
 using test_support::ReadFileBytes;
 using test_support::Reply;
 using test_support::SetFileFlags;
+using test_support::Window;
+using test_support::WindowScript;
 using test_support::WriteFileBytes;
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
-using testing_support::Window;
-using testing_support::WindowScript;
 
 const std::string kWarningFile =
     "WARNING: You should not store any files manually in this directory or any subdirectory as "
@@ -277,7 +277,7 @@ TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
         EXPECT_EQ(window.Control("Message").caption,
                   "ERROR: Failed to download file: " + url +
                       ". \n\r\r\nInternal error message: " + reason);
-        window.PressKey(testing_support::Key::Enter);
+        window.PressKey(test_support::Key::Enter);
     });
 
     EXPECT_THROW(updater_.MakeSureZipFileExist(log_, 987), HttpStatusError);
@@ -298,7 +298,7 @@ TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {
     WindowScript script;
     script.Expect("Trolvik Auto Update 1.1", [&](Window& window) {
         shown = window.Control("Message").caption;
-        window.PressKey(testing_support::Key::Enter);
+        window.PressKey(test_support::Key::Enter);
     });
 
     std::string message;

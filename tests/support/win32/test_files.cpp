@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace testing_support {
+namespace test_support {
 
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -92,4 +92,4 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path)
 
 ExclusiveFileLock::~ExclusiveFileLock() = default;
 
-} // namespace testing_support
+} // namespace test_support
