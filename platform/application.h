@@ -26,6 +26,7 @@ public:
     static void Run(Form& mainForm);
 
     // Asks the event loop to end after the current event; open modal forms end with mrCancel.
+    // Terminated stays true until Run has returned.
     static void Terminate();
     [[nodiscard]] static bool Terminated();
 

@@ -40,8 +40,8 @@ enum class ControlKind {
     ProgressBar,
     Timer,
     Picture,
-    Rectangle, // a filled rectangle with a thin frame in the text colour
-    Rule,      // a filled bar in the text colour
+    Rectangle, // filled with its colour (white), framed thinly in its text colour (black)
+    Rule,      // a bar filled with its colour (black)
 };
 
 // The edges of the client area that a control keeps its distance to when the form is resized.

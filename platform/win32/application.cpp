@@ -64,11 +64,14 @@ void Application::Run(Form& mainForm) {
         }
     }
     form.mainForm = false;
+    // The loop has ended: message boxes after it, such as an error report, show normally.
+    win32::SetTerminated(false);
 }
 
+// Only ever called on the UI thread from inside an event, so every loop of ours sees the flag before
+// it waits again; a WM_QUIT would outlive the loop and end the next one at once.
 void Application::Terminate() {
     win32::SetTerminated(true);
-    PostQuitMessage(0);
 }
 
 bool Application::Terminated() {

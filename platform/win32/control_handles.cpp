@@ -12,10 +12,6 @@
 namespace platform {
 namespace {
 
-void Repaint(const detail::ControlState& control) {
-    InvalidateRect(control.form->Handle(), &control.bounds, TRUE);
-}
-
 bool IsButtonChecked(const detail::ControlState& control) {
     return SendMessageA(control.Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -74,13 +70,13 @@ void Control::SetCaption(const std::string& caption) {
         SetWindowTextA(control.Handle(), caption.c_str());
         return;
     }
-    Repaint(control);
+    win32::InvalidateGraphic(control);
     control.caption = caption;
     if ((control.options & option::AutoSize) != 0) {
         win32::FitLabelToText(control);
         control.design = control.bounds;
     }
-    Repaint(control);
+    win32::InvalidateGraphic(control);
 }
 
 bool Control::Enabled() const {
@@ -102,7 +98,7 @@ void Control::SetEnabled(bool enabled) {
         }
     }
     control.enabled = enabled;
-    Repaint(control);
+    win32::InvalidateGraphic(control);
 }
 
 bool Control::Visible() const {
@@ -118,7 +114,7 @@ void Control::SetVisible(bool visible) {
         return;
     }
     control.visible = visible;
-    Repaint(control);
+    win32::InvalidateGraphic(control);
 }
 
 void Control::SetFocus() {

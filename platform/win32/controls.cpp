@@ -69,11 +69,12 @@ void CreateWindowFor(detail::FormState& form, detail::ControlState& control,
                      const ControlRow& row) {
     const WindowClass windowClass = ClassOf(row);
     const RECT& r = control.bounds;
-    HWND window = CreateWindowExA(
-        windowClass.exStyle, windowClass.name, std::string(row.caption).c_str(),
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | windowClass.style, r.left, r.top, r.right - r.left,
-        r.bottom - r.top, form.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-        GetModuleHandleA(nullptr), nullptr);
+    HWND window =
+        CreateWindowExA(windowClass.exStyle, windowClass.name, std::string(row.caption).c_str(),
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | windowClass.style, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, form.Handle(),
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                        GetModuleHandleA(nullptr), nullptr);
     if (window == nullptr) {
         ThrowLastError("Cannot create the control " + control.name);
     }
@@ -137,14 +138,15 @@ std::unique_ptr<detail::ControlState> CreateControl(detail::FormState& form, con
 }
 
 void MoveControl(detail::ControlState& control, const RECT& bounds) {
-    const RECT old = control.bounds;
+    if (detail::IsGraphic(control.kind)) {
+        InvalidateGraphic(control);
+    }
     control.bounds = bounds;
     if (control.Handle() != nullptr) {
         SetWindowPos(control.Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
                      bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (detail::IsGraphic(control.kind)) {
-        InvalidateRect(control.form->Handle(), &old, TRUE);
-        InvalidateRect(control.form->Handle(), &bounds, TRUE);
+        InvalidateGraphic(control);
     }
 }
 

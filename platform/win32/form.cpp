@@ -63,6 +63,12 @@ void CreateFormWindow(detail::FormState& state, const FormLayout& layout) {
     if (window == nullptr) {
         win32::ThrowLastError("Cannot create the window " + std::string(layout.caption));
     }
+    // Dialog frames show no icon in the title bar; the other frames show the program's.
+    if (layout.border == BorderStyle::Sizeable || layout.border == BorderStyle::Single) {
+        const auto icon = reinterpret_cast<LPARAM>(win32::LoadPicture(PictureSource::ProgramIcon));
+        SendMessageA(window, WM_SETICON, ICON_BIG, icon);
+        SendMessageA(window, WM_SETICON, ICON_SMALL, icon);
+    }
 }
 
 void CenterOnScreen(HWND window) {

@@ -258,7 +258,6 @@ ATOM RegisterFormClass() {
         windowClass.lpfnWndProc = FormProcedure;
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        windowClass.hIcon = LoadPicture(PictureSource::ProgramIcon);
         windowClass.lpszClassName = FormClassName;
         const ATOM registered = RegisterClassExA(&windowClass);
         if (registered == 0) {

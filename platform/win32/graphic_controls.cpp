@@ -9,9 +9,8 @@ namespace {
 UINT LabelFormat(const detail::ControlState& label) {
     UINT format = DT_NOPREFIX | DT_EXPANDTABS;
     format |= (label.options & option::Centered) != 0 ? DT_CENTER : DT_LEFT;
-    if ((label.options & option::WordWrap) != 0) {
-        format |= DT_WORDBREAK;
-    }
+    // A line that does not fit shows whole rather than cut: fonts differ a little between systems.
+    format |= (label.options & option::WordWrap) != 0 ? DT_WORDBREAK : DT_NOCLIP;
     return format;
 }
 
@@ -77,9 +76,21 @@ void FitLabelToText(detail::ControlState& label) {
     const SelectedObject font(screen.get(), label.Font());
     RECT extent{0, 0, 0, 0};
     DrawTextA(screen.get(), label.caption.c_str(), static_cast<int>(label.caption.size()), &extent,
-              (LabelFormat(label) & ~static_cast<UINT>(DT_WORDBREAK)) | DT_CALCRECT);
+              (LabelFormat(label) & ~static_cast<UINT>(DT_WORDBREAK | DT_NOCLIP)) | DT_CALCRECT);
     label.bounds.right = label.bounds.left + extent.right;
     label.bounds.bottom = label.bounds.top + extent.bottom;
+}
+
+void InvalidateGraphic(const detail::ControlState& control) {
+    HWND form = control.form->Handle();
+    RECT area = control.bounds;
+    if (control.kind == ControlKind::Label && (control.options & option::WordWrap) == 0) {
+        RECT client{};
+        GetClientRect(form, &client);
+        area.left = client.left;
+        area.right = client.right;
+    }
+    InvalidateRect(form, &area, TRUE);
 }
 
 } // namespace platform::win32

@@ -14,4 +14,7 @@ void PaintGraphicControls(const detail::FormState& form, HDC dc);
 // Gives an auto-size label the size of its text.
 void FitLabelToText(detail::ControlState& label);
 
+// Marks what the control paints for repainting. A one-line label may paint past its ends.
+void InvalidateGraphic(const detail::ControlState& control);
+
 } // namespace platform::win32

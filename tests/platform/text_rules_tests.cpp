@@ -28,8 +28,8 @@ TEST_P(ToIntegerAccepts, GivesTheValue) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ToIntegerAccepts,
     testing::Values(IntegerCase{"0", 0}, IntegerCase{"987", 987}, IntegerCase{"+987", 987},
-                    IntegerCase{"-987", -987}, IntegerCase{"   987", 987},
-                    IntegerCase{"  -5", -5}, IntegerCase{"007", 7},
+                    IntegerCase{"-987", -987}, IntegerCase{"   987", 987}, IntegerCase{"  -5", -5},
+                    IntegerCase{"007", 7},
                     IntegerCase{"2147483647", std::numeric_limits<std::int32_t>::max()},
                     IntegerCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
                     IntegerCase{"$ff", 255}, IntegerCase{"$FF", 255}, IntegerCase{"x1A", 26},
@@ -63,7 +63,10 @@ TEST(Trim, RemovesEveryControlCharacterAndBlankAtBothEnds) {
     EXPECT_EQ(text::Trim("a b"), "a b");
     EXPECT_EQ(text::Trim(" \r\n "), "");
     EXPECT_EQ(text::Trim(""), "");
-    EXPECT_EQ(text::Trim("\x7f" "x\x7f"), "\x7f" "x\x7f");
+    EXPECT_EQ(text::Trim("\x7f"
+                         "x\x7f"),
+              "\x7f"
+              "x\x7f");
     EXPECT_EQ(text::Trim("\xa0x\xa0"), "\xa0x\xa0");
 }
 

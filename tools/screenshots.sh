@@ -1,0 +1,70 @@
+#!/bin/bash
+# Shows every window of the program in turn on a private X display, inside a Wine desktop that draws
+# window frames, captures each one and writes docs/screenshots/<window>.png.
+#
+#   tools/screenshots.sh            build if needed, then capture
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+[[ -f build/windows/build.ninja ]] || cmake --preset windows
+cmake --build --preset windows --target show_windows
+
+state=$(pwd)/build/windows/screenshots
+handshake=$state/handshake
+out=docs/screenshots
+mkdir -p "$out" "$handshake"
+rm -f "$handshake"/*
+
+number=900
+while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do
+    number=$((number + 1))
+done
+Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+    kill "$xvfb" 2>/dev/null || true
+    tools/wine-run.sh --stop "$state/wine"
+}
+trap cleanup EXIT
+export DISPLAY=:$number
+for _ in $(seq 100); do
+    [[ -e /tmp/.X11-unix/X$number ]] && break
+    sleep 0.05
+done
+
+# The desktop's own fonts, as on Windows: Wine's Tahoma and Marlett (title-bar buttons) in the
+# prefix's font folder, and metric-compatible stand-ins for the fonts Windows ships and Wine lacks.
+fonts=$state/wine/prefix/drive_c/windows/Fonts
+if [[ ! -e $fonts/tahoma.ttf ]]; then
+    tools/wine-run.sh "$state/wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+        /v "Courier New" /d "Liberation Mono" /f >/dev/null 2>&1
+    tools/wine-run.sh "$state/wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+        /v "Trebuchet MS" /d "DejaVu Sans" /f >/dev/null 2>&1
+    cp /usr/share/wine/fonts/*.ttf "$fonts/"
+fi
+
+tools/wine-run.sh "$state/wine" explorer /desktop=shots,1024x768 \
+    "$(pwd)/build/windows/tools/screenshots/show_windows.exe" "Z:$handshake" &
+program=$!
+
+# Each window announces itself with <name>.rect; it stays up until <name>.done exists.
+deadline=$((SECONDS + 180))
+until [[ -e $handshake/finished ]]; do
+    for rect in "$handshake"/*.rect; do
+        [[ -e $rect ]] || continue
+        name=$(basename "$rect" .rect)
+        read -r left top width height <"$rect"
+        xwd -root -silent | convert xwd:- -crop "${width}x${height}+${left}+${top}" +repage \
+            "$out/$name.png"
+        echo "$out/$name.png"
+        rm "$rect"
+        touch "$handshake/$name.done"
+    done
+    if ((SECONDS > deadline)) || ! kill -0 "$program" 2>/dev/null; then
+        [[ -e $handshake/finished ]] && break
+        echo "screenshots.sh: the window program ended or hung before it had shown every window" >&2
+        exit 1
+    fi
+    sleep 0.2
+done
+wait "$program" || true

@@ -1,0 +1,163 @@
+// Shows each window of the program with typical content, one after the other, for
+// tools/screenshots.sh. For every window it writes <name>.rect (the window's screen rectangle) into
+// the handshake directory given as the only argument, waits there for <name>.done, then closes
+// the window the way a user would.
+#include "forms/form_Information.h"
+#include "forms/form_List.h"
+#include "forms/form_NewUpdaterVersion.h"
+#include "forms/form_UpgradeQuestion.h"
+#include "platform/application.h"
+#include "platform/automation.h"
+#include "platform/dialogs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::automation::Key;
+using platform::automation::Window;
+
+std::filesystem::path handshake;
+
+struct Shot {
+    std::string name;
+    std::function<void(Window&)> close;
+};
+
+std::deque<Shot> shots;
+
+bool Captured(const std::string& name) {
+    return std::filesystem::exists(handshake / (name + ".done"));
+}
+
+void WaitForCapture(Window& window, const Shot& shot) {
+    if (Captured(shot.name)) {
+        shot.close(window);
+        return;
+    }
+    window.Then([shot](Window& same) { WaitForCapture(same, shot); });
+}
+
+void OnWindow(Window& window) {
+    if (shots.empty()) {
+        window.Dismiss();
+        return;
+    }
+    const Shot shot = shots.front();
+    shots.pop_front();
+    // The first step runs once the window has been painted.
+    window.Then([shot](Window& painted) {
+        const platform::Bounds r = painted.ScreenBounds();
+        std::ofstream(handshake / (shot.name + ".rect"))
+            << r.left << ' ' << r.top << ' ' << r.width << ' ' << r.height << '\n';
+        WaitForCapture(painted, shot);
+    });
+}
+
+void Expect(const std::string& name, std::function<void(Window&)> close) {
+    shots.push_back(Shot{name, std::move(close)});
+}
+
+void PressEnter(Window& window) {
+    window.PressKey(Key::Enter);
+}
+
+void PressEscape(Window& window) {
+    window.PressKey(Key::Escape);
+}
+
+void ShowPromptWindows() {
+    bool skip = false;
+    Expect("upgrade_question", PressEscape);
+    TUpgradeQuestionForm::ShowUpgradeQuestion(
+        "There is a newer revision available (r1234) for \"Last Nightly\". Current installed "
+        "revision is r1200. Do you wish to upgrade?",
+        "Upgrade Trolvik to r1234?", skip);
+
+    bool stopChecking = false;
+    bool quit = false;
+    Expect("new_updater_version", PressEnter);
+    TNewUpdaterVersionForm::ShowNewUpdaterVersion(
+        "A new version \"Trolvik Auto Update 1.2\" is available. While Trolvik Auto Update 1.1 "
+        "can update Trolvik nightlies it can not update itself. So you need to manually download "
+        "and upgrade to the new version.\r\n\r\nhttp://trolvik.example.net/trvkau/"
+        "TrolvikAutoUpdate-1.2.zip\r\n\r\n(hint: the text is selectable so you can copy the URL)",
+        "New version of Trolvik Auto Update", stopChecking, quit);
+
+    TInformationForm notice;
+    Expect("information", [&notice](Window&) { notice.Close(); });
+    SetInformationText(notice, "Please wait while downloading Trolvik nightly...");
+    notice.Show();
+    while (notice.Visible()) {
+        platform::Application::ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void ShowChangeLog() {
+    Expect("change_log", PressEnter);
+    TListForm::ShowChangeLog({"r120 | dev1", "first line of r120", "second line of r120", " ",
+                              "r119 | dev2", "only line of r119", " ", "r117 | dev1",
+                              "reworded line of r117", " ",
+                              "\r\nReached end of changes.txt. There is are 16 more new changes. "
+                              "\r\n"},
+                             "Change Log");
+}
+
+void ShowMessageDialogs() {
+    Expect("message_warning", [](Window& window) { window.Click("Abort"); });
+    platform::MessageDlg(
+        "WARNING: Failed to read current installed revision from trolvik.exe. \r\n\r\nPlease "
+        "check that your Trolvik installation is correct and that the correct path to Trolvik "
+        "directory is given. \r\n\r\nCurrent path to Trolvik directory is: \r\n  "
+        "C:\\Games\\Trolvik\\ \r\nConfiguration file of TrolvikAutoUpdate is \r\n  "
+        "C:\\Games\\TrolvikAutoUpdate.ini\r\n\r\nAbort = Quit\r\nIgnore = Continue (you will get "
+        "asked to upgrade or not)",
+        platform::MsgDlgType::Warning, {platform::MsgDlgBtn::Abort, platform::MsgDlgBtn::Ignore},
+        0);
+
+    Expect("message_confirm", PressEscape);
+    platform::MessageDlg("trolvik.exe does not exist in the selected Trolvik directory. "
+                         "\r\n\r\nDo you wish to install (unzip) to \"C:\\Games\\Trolvik/\"?",
+                         platform::MsgDlgType::Confirmation,
+                         {platform::MsgDlgBtn::Yes, platform::MsgDlgBtn::No}, 0);
+
+    Expect("show_message", PressEnter);
+    platform::ShowMessage("To show this dialog again, remove or edit: "
+                          "\"C:\\Games\\TrolvikAutoUpdate.ini\". Or use the command line option "
+                          "/noauto to force this window to be shown no matter what the config "
+                          "file says.");
+
+    Expect("message_box", PressEnter);
+    platform::MessageBox("ERROR: Unzip process failed!", "Error",
+                         platform::mb::Ok | platform::mb::IconError);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::fputs("usage: show_windows HANDSHAKE_DIRECTORY\n", stderr);
+        return 2;
+    }
+    handshake = argv[1];
+    platform::Application::Initialize();
+    platform::Application::SetTitle("Trolvik Auto Update 1.1");
+    platform::automation::Watch(
+        OnWindow, [](const std::string& failure) { std::fprintf(stderr, "%s\n", failure.c_str()); },
+        std::chrono::minutes(1));
+    ShowPromptWindows();
+    ShowChangeLog();
+    ShowMessageDialogs();
+    platform::automation::StopWatching();
+    std::ofstream(handshake / "finished");
+    return 0;
+}
