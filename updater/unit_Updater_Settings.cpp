@@ -47,7 +47,7 @@ void TUpdater::LogSettings(TRunLog& log) const {
     log.push_back("TrolvikDir = " + FTrolvikDir);
     log.push_back("CheckForUpdaterUpdates = " + text::FromBoolean(FCheckForSelfUpdates));
     log.push_back("AskBeforeOverwrite = " + text::FromBoolean(FAskBeforeOverwrite));
-    // This one flag has always been shown as a digit; readers of old logs know it that way.
+    // A digit, unlike the other flags: the block keeps the format that existing logs have.
     log.push_back("AutoClearZipCache = " + text::FromInteger(FAutoClearZipCache ? 1 : 0));
     log.push_back("SkipConfigurationWindow = " + text::FromBoolean(FSkipGUI));
     log.push_back("SkipChangeLog = " + text::FromBoolean(FSkipChangeLog));

@@ -8,28 +8,28 @@
 
 namespace {
 
-using test_support::CrLfLines;
-using test_support::NonEmptyCrLfLines;
-using test_support::PathExists;
-using test_support::ReadFileBytes;
 using testing::ElementsAre;
+using testing_support::CrLfLines;
+using testing_support::NonEmptyCrLfLines;
+using testing_support::PathExists;
+using testing_support::ReadFileBytes;
 
 class ProgramTest : public testing::Test {
 protected:
     ProgramTest() {
-        test_support::MakeDirectory(GameDirectory());
-        test_support::WriteFileBytes(GameDirectory() + "\\trolvik.exe", "MZ");
+        testing_support::MakeDirectory(GameDirectory());
+        testing_support::WriteFileBytes(GameDirectory() + "\\trolvik.exe", "MZ");
         // Unattended unless the command line says otherwise; no network and no game start.
-        test_support::WriteFileBytes(
+        testing_support::WriteFileBytes(
             IniPath(), CrLfLines({"[Paths]", "TrolvikDir=" + GameDirectory(), "[SelfUpdate]",
                                   "CheckForUpdates=1", "CheckForSelfUpdates=0", "[Other]",
                                   "SkipGUI=1", "ShouldTrolvikBeStarted=0"}));
     }
 
     std::uint32_t RunProgram(const std::string& arguments) {
-        const std::string program = test_support::WindowsPathOfHostPath(TRVKAU_PROGRAM_FILE);
-        return test_support::RunProcess(program, "\"" + program + "\" " + arguments,
-                                        directory_.Path(), 60000);
+        const std::string program = testing_support::WindowsPathOfHostPath(TRVKAU_PROGRAM_FILE);
+        return testing_support::RunProcess(program, "\"" + program + "\" " + arguments,
+                                           directory_.Path(), 60000);
     }
 
     [[nodiscard]] std::string IniPath() const { return directory_ / "TrolvikAutoUpdate.ini"; }
@@ -55,7 +55,7 @@ protected:
     }
 
 private:
-    test_support::TemporaryDirectory directory_;
+    testing_support::TemporaryDirectory directory_;
 };
 
 TEST_F(ProgramTest, UnattendedRunWritesTheRunLogAndTheSettingsFileAndExitsWithZero) {

@@ -29,9 +29,9 @@ TEST_P(RunModeTest, GoesUnattendedOnlyWhenAskedForAndTheGameIsInstalledAndNoauto
     const ModeCase& modeCase = GetParam();
     const std::string gameFile = Directory() / "trolvik.exe";
     if (modeCase.game == Game::Installed) {
-        test_support::WriteFileBytes(gameFile, "MZ");
+        testing_support::WriteFileBytes(gameFile, "MZ");
     } else if (modeCase.game == Game::DirectoryNamedTrolvikExe) {
-        test_support::MakeDirectory(gameFile);
+        testing_support::MakeDirectory(gameFile);
     }
     TUpdater updater;
     updater.FSkipGUI = modeCase.skipGui;
@@ -64,6 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--auto", "/x", "garbage"},
                  Game::Installed,
                  kUnattended}),
-    test_support::CaseName());
+    testing_support::CaseName());
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace test_support {
+namespace testing_support {
 
 // Names each instance of a parameterised test by the `name` member of its case.
 struct CaseName {
@@ -14,4 +14,4 @@ struct CaseName {
     }
 };
 
-} // namespace test_support
+} // namespace testing_support

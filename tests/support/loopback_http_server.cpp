@@ -28,15 +28,23 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
     throw std::runtime_error(what + " failed with " + std::to_string(WSAGetLastError()));
 }
 
-UniqueSocket BindLoopback() {
+// Port 0 takes a free port; a fixed port is taken over even while connections of an earlier
+// server on it are still closing.
+UniqueSocket BindLoopback(std::uint16_t port) {
     platform::win32::EnsureWinsockStarted();
     UniqueSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     if (!socket.Valid()) {
         Fail("socket");
     }
+    if (port != 0) {
+        const BOOL reuse = TRUE;
+        setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
+                   sizeof(reuse));
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     if (bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         Fail("bind");
     }
@@ -89,8 +97,12 @@ Reply Reply::Silent() {
     return Reply{{}, true};
 }
 
-LoopbackHttpServer::LoopbackHttpServer() : listener_(std::make_unique<Listener>()) {
-    listener_->socket = BindLoopback();
+LoopbackHttpServer::LoopbackHttpServer() : LoopbackHttpServer(0) {
+}
+
+LoopbackHttpServer::LoopbackHttpServer(std::uint16_t port)
+    : listener_(std::make_unique<Listener>()) {
+    listener_->socket = BindLoopback(port);
     if (listen(listener_->socket.Get(), SOMAXCONN) != 0) {
         Fail("listen");
     }
@@ -205,7 +217,7 @@ void LoopbackHttpServer::ServeConnection(Client& client) {
 }
 
 std::uint16_t ClosedLoopbackPort() {
-    const UniqueSocket socket = BindLoopback();
+    const UniqueSocket socket = BindLoopback(0);
     return LocalPort(socket.Get());
 }
 

@@ -44,6 +44,8 @@ using Handler = std::function<Reply(const std::string& request)>;
 class LoopbackHttpServer {
 public:
     LoopbackHttpServer();
+    // On a fixed port, such as one of the server addresses compiled into the program.
+    explicit LoopbackHttpServer(std::uint16_t port);
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer(LoopbackHttpServer&&) = delete;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace test_support {
+namespace testing_support {
 
 // Starts program with commandLine (the whole line, program name included) in workingDirectory,
 // waits for its end and returns its exit status. Throws std::runtime_error when it cannot be
@@ -14,4 +14,4 @@ std::uint32_t RunProcess(const std::string& program, const std::string& commandL
 // The path under which a program under Wine reaches a host path such as /tmp/x: Z:\tmp\x.
 [[nodiscard]] std::string WindowsPathOfHostPath(const std::string& hostPath);
 
-} // namespace test_support
+} // namespace testing_support

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-namespace test_support {
+namespace testing_support {
 
 // A new, empty directory below the system's temporary directory, removed with all it holds (also
 // read-only files) when the owner goes away.
@@ -39,4 +39,4 @@ private:
     std::string previous_;
 };
 
-} // namespace test_support
+} // namespace testing_support

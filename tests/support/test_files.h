@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace test_support {
+namespace testing_support {
 
 // The bytes of a file; throws std::runtime_error when it cannot be read.
 [[nodiscard]] std::string ReadFileBytes(const std::string& path);
@@ -38,4 +38,4 @@ private:
     std::unique_ptr<Handle> handle_;
 };
 
-} // namespace test_support
+} // namespace testing_support

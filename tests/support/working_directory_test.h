@@ -11,9 +11,11 @@
 class WorkingDirectoryTest : public testing::Test {
 protected:
     [[nodiscard]] std::string IniPath() const { return directory_ / "TrolvikAutoUpdate.ini"; }
-    [[nodiscard]] const test_support::TemporaryDirectory& Directory() const { return directory_; }
+    [[nodiscard]] const testing_support::TemporaryDirectory& Directory() const {
+        return directory_;
+    }
 
 private:
-    test_support::TemporaryDirectory directory_;
-    test_support::ScopedCurrentDirectory current_{directory_.Path()};
+    testing_support::TemporaryDirectory directory_;
+    testing_support::ScopedCurrentDirectory current_{directory_.Path()};
 };

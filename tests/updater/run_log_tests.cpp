@@ -15,10 +15,10 @@ namespace {
 
 using platform::Cursor;
 using platform::Screen;
-using test_support::CrLfLines;
-using test_support::ReadFileBytes;
-using test_support::WriteFileBytes;
 using testing::StartsWith;
+using testing_support::CrLfLines;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 struct LogSettingsCase {
     const char* name;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogSettingsTest,
                                                          rsLastNightly,
                                                          {"False", "False", "0", "False", "False",
                                                           "False", "False", "0"}}),
-                         test_support::CaseName());
+                         testing_support::CaseName());
 
 enum class GameFile { File, Directory, Missing };
 
@@ -93,7 +93,7 @@ TEST_P(IsTrolvikInstalledTest, CountsOnlyAFileNamedTrolvikExe) {
     if (GetParam().game == GameFile::File) {
         WriteFileBytes(gameFile, "MZ");
     } else if (GetParam().game == GameFile::Directory) {
-        test_support::MakeDirectory(gameFile);
+        testing_support::MakeDirectory(gameFile);
     }
 
     EXPECT_EQ(TUpdater().IsTrolvikInstalled(), GetParam().installed);
@@ -103,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsTrolvikInstalledTest,
                          testing::Values(InstalledCase{"File", GameFile::File, true},
                                          InstalledCase{"Directory", GameFile::Directory, false},
                                          InstalledCase{"Missing", GameFile::Missing, false}),
-                         test_support::CaseName());
+                         testing_support::CaseName());
 
 // An updater whose game directory is a directory of its own, and the run log it writes there.
 class AutoUpdateTest : public WorkingDirectoryTest {
 protected:
-    AutoUpdateTest() { test_support::MakeDirectory(GameDirectory()); }
+    AutoUpdateTest() { testing_support::MakeDirectory(GameDirectory()); }
 
     [[nodiscard]] std::string GameDirectory() const { return Directory() / "game"; }
     [[nodiscard]] std::string LogPath() const {

@@ -14,11 +14,11 @@
 
 namespace {
 
-using test_support::CrLfLines;
-using test_support::ReadFileBytes;
-using test_support::WriteFileBytes;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
+using testing_support::CrLfLines;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 class UpdaterConstructionTest : public WorkingDirectoryTest {};
 
@@ -139,7 +139,7 @@ TEST_P(SettingsReadingTest, ReadsTheStoredValuesOrKeepsTheDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsReadingTest, testing::ValuesIn(kReadCases),
-                         test_support::CaseName());
+                         testing_support::CaseName());
 
 class SettingsSavingTest : public WorkingDirectoryTest {};
 
@@ -148,7 +148,7 @@ TEST_F(SettingsSavingTest, WithoutASettingsFileWritesAllNineKeysInSectionAndWrit
 
     updater.SaveSettings();
 
-    EXPECT_THAT(test_support::NonEmptyCrLfLines(IniPath()),
+    EXPECT_THAT(testing_support::NonEmptyCrLfLines(IniPath()),
                 ElementsAre("[Paths]", "TrolvikDir=" + Directory().Path(), "[SelfUpdate]",
                             "CheckForSelfUpdates=1", "[Other]", "AskBeforeOverwrite=0",
                             "AutoClearZipCache=1", "SkipGUI=0", "SkipChangeLog=0",
@@ -179,7 +179,7 @@ TEST_F(SettingsSavingTest, WritesARevisionSourceOfTwoBackAsOne) {
 
     updater.SaveSettings();
 
-    const std::vector<std::string> lines = test_support::NonEmptyCrLfLines(IniPath());
+    const std::vector<std::string> lines = testing_support::NonEmptyCrLfLines(IniPath());
     EXPECT_THAT(lines, testing::Contains("RevisionLookupSource=1"));
     EXPECT_THAT(lines, testing::Not(testing::Contains("RevisionLookupSource=2")));
 }
@@ -195,7 +195,7 @@ TEST_F(SettingsSavingTest, ReplacesValuesInPlaceDropsCheckForUpdatesAndKeepsEver
     updater.SaveSettings();
 
     EXPECT_THAT(
-        test_support::NonEmptyCrLfLines(IniPath()),
+        testing_support::NonEmptyCrLfLines(IniPath()),
         ElementsAreArray({"; kept by hand", "[Other]", "ShouldTrolvikBeStarted=0", "Favourite=yes",
                           "SkipGUI=0", "AskBeforeOverwrite=0", "AutoClearZipCache=1",
                           "SkipChangeLog=0", "AlwaysUpdateTrolvikWhenPossible=1", "[SelfUpdate]",
@@ -210,7 +210,7 @@ TEST_F(SettingsSavingTest, ASettingsFileThatCannotBeWrittenStopsAtTheFirstWriteA
     updater.FTrolvikDir = "D:\\Elsewhere";
     {
         // Another program holding the file open without sharing refuses every write.
-        const test_support::ExclusiveFileLock lock(IniPath());
+        const testing_support::ExclusiveFileLock lock(IniPath());
         try {
             updater.SaveSettings();
             FAIL() << "the write was not refused";
@@ -222,7 +222,7 @@ TEST_F(SettingsSavingTest, ASettingsFileThatCannotBeWrittenStopsAtTheFirstWriteA
 }
 
 TEST_F(SettingsSavingTest, ADirectoryInPlaceOfTheSettingsFileCannotBeWritten) {
-    test_support::MakeDirectory(IniPath());
+    testing_support::MakeDirectory(IniPath());
     TUpdater updater;
 
     try {
@@ -249,7 +249,7 @@ TEST_F(UpdaterReleaseTest, SavesTheSettingsAndFreesTheUpdater) {
 }
 
 TEST_F(UpdaterReleaseTest, FreesTheUpdaterAlsoWhenTheSaveFails) {
-    test_support::MakeDirectory(IniPath());
+    testing_support::MakeDirectory(IniPath());
     Updater = std::make_unique<TUpdater>();
 
     EXPECT_THROW(ReleaseUpdater(), Exception);

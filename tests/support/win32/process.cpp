@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace test_support {
+namespace testing_support {
 
 std::uint32_t RunProcess(const std::string& program, const std::string& commandLine,
                          const std::string& workingDirectory, std::uint32_t timeoutMilliseconds) {
@@ -40,4 +40,4 @@ std::string WindowsPathOfHostPath(const std::string& hostPath) {
     return path;
 }
 
-} // namespace test_support
+} // namespace testing_support

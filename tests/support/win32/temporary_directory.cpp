@@ -8,7 +8,7 @@
 #include <atomic>
 #include <stdexcept>
 
-namespace test_support {
+namespace testing_support {
 namespace {
 
 class ScopedFind {
@@ -105,4 +105,4 @@ ScopedCurrentDirectory::~ScopedCurrentDirectory() {
     SetCurrentDirectoryA(previous_.c_str());
 }
 
-} // namespace test_support
+} // namespace testing_support

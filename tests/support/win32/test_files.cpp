@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace test_support {
+namespace testing_support {
 
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -80,4 +80,4 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path)
 
 ExclusiveFileLock::~ExclusiveFileLock() = default;
 
-} // namespace test_support
+} // namespace testing_support

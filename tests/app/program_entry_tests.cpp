@@ -1,0 +1,87 @@
+// The program entry run in-process, so that its error box can be seen and answered.
+#include "app/program_entry.h"
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "tests/support/test_files.h"
+#include "tests/support/window_script.h"
+#include "tests/support/working_directory_test.h"
+#include "updater/unit_Updater.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::Key;
+using testing_support::MakeDirectory;
+using testing_support::PathExists;
+using testing_support::Window;
+using testing_support::WindowScript;
+
+struct ErrorBox {
+    std::string text;
+    bool settingsFileExisted = false; // while the box was shown
+};
+
+class ProgramEntryTest : public WorkingDirectoryTest {
+protected:
+    // Runs the program and answers the one error box that it must show.
+    ErrorBox RunExpectingErrorBox(const CommandLineArguments& arguments) {
+        ErrorBox seen;
+        WindowScript script;
+        script.Expect("Error", [&](Window& box) {
+            seen.text = box.Control("Message").caption;
+            seen.settingsFileExisted = PathExists(IniPath());
+            std::vector<std::string> buttons;
+            for (const auto& control : box.Controls()) {
+                if (control.kind == platform::ControlKind::Button) {
+                    buttons.push_back(control.name);
+                }
+            }
+            EXPECT_THAT(buttons, testing::ElementsAre("OK"));
+            box.PressKey(Key::Enter);
+        });
+        RunTrolvikAutoUpdate(arguments);
+        EXPECT_EQ(script.WindowsSeen(), 1);
+        EXPECT_EQ(Updater, nullptr);
+        return seen;
+    }
+
+    [[nodiscard]] static std::string FailureText(const std::string& message) {
+        return "Trolvik Auto Update 1.1 failed because \"" + message +
+               "\". The program will now exit.";
+    }
+};
+
+TEST_F(ProgramEntryTest, ASettingsFileThatCannotBeWrittenIsReportedInOneErrorBox) {
+    MakeDirectory(IniPath());
+
+    EXPECT_EQ(RunExpectingErrorBox({}).text, FailureText("Unable to write to " + IniPath()));
+}
+
+TEST_F(ProgramEntryTest, ARunThatFailedIsReportedAfterTheSettingsWereSaved) {
+    testing_support::WriteFileBytes(Directory() / "trolvik.exe", "MZ");
+    // The run log cannot replace a directory of its name.
+    MakeDirectory(Directory() / "TrolvikAutoUpdate.log");
+
+    const ErrorBox box = RunExpectingErrorBox({"/auto"});
+
+    const std::string logPath = Directory() / "TrolvikAutoUpdate.log";
+    EXPECT_THAT(box.text, testing::StartsWith("Trolvik Auto Update 1.1 failed because \"Cannot "
+                                              "create file \"" +
+                                              logPath + "\": "));
+    EXPECT_THAT(box.text, testing::EndsWith("\". The program will now exit."));
+    EXPECT_TRUE(box.settingsFileExisted) << "the box came before the settings were saved";
+    EXPECT_THAT(testing_support::NonEmptyCrLfLines(IniPath()), testing::Contains("SkipGUI=0"));
+}
+
+TEST_F(ProgramEntryTest, AFailedSaveOfTheSettingsTakesThePlaceOfTheRunsError) {
+    testing_support::WriteFileBytes(Directory() / "trolvik.exe", "MZ");
+    MakeDirectory(Directory() / "TrolvikAutoUpdate.log");
+    MakeDirectory(IniPath());
+
+    EXPECT_EQ(RunExpectingErrorBox({"-auto"}).text, FailureText("Unable to write to " + IniPath()));
+}
+
+} // namespace
