@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include "app/run_mode.h"
+#include "forms/form_Main.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "updater/unit_QuitException.h"
@@ -16,10 +17,11 @@ void RunChosenMode(const CommandLineArguments& arguments) {
     case RunMode::Unattended:
         Updater->AutoUpdate(false);
         break;
-    case RunMode::Interactive:
-        // The configuration window is not part of the program yet; until it is, this mode has
-        // nothing to show and ends at once.
+    case RunMode::Interactive: {
+        TMainForm mainForm;
+        platform::Application::Run(mainForm);
         break;
+    }
     }
 }
 

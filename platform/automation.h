@@ -65,7 +65,7 @@ public:
     // Real input, posted to the window's event queue for the running loop to deliver.
     // A key goes to the control with the focus (the window itself when none has it).
     void PressKey(Key key) const;
-    // A click on an enabled, visible button. Throws Exception otherwise.
+    // A click on an enabled, visible button or link label. Throws Exception otherwise.
     void Click(std::string_view nameOrCaption) const;
     // The close box of the title bar. Throws Exception when the window has none.
     void CloseFromTitleBar() const;

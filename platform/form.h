@@ -65,6 +65,7 @@ inline constexpr unsigned VerticalScroll = 1U << 6; // memo
 inline constexpr unsigned Centered = 1U << 7;       // label: text centred in its width
 inline constexpr unsigned AutoSize = 1U << 8;       // label: sized to its text
 inline constexpr unsigned GroupStart = 1U << 9;     // radio button: first of a group
+inline constexpr unsigned Link = 1U << 10;          // label: clickable, hand pointer over it
 } // namespace option
 
 enum class Colour { Inherit, ButtonFace, White, Black, Blue };
@@ -109,6 +110,9 @@ struct FormLayout {
     bool titleBarButtons = false; // the close box; a sizeable frame also gets minimise and maximise
     Size minOuter = {};           // 96-dpi pixels including the frame; 0 means no limit
     Size maxOuter = {};
+    // The outer height stays the one that the frame gives the design client size, whatever the
+    // system's frame metrics are.
+    bool fixedHeight = false;
     FontSpec font = {"Tahoma", -11};
     Colour colour = Colour::ButtonFace;
 };
@@ -229,6 +233,11 @@ public:
     // event loop, any other form hides.
     void Close();
     [[nodiscard]] bool Visible() const;
+
+    // The outer size in screen pixels, frame and title bar included.
+    [[nodiscard]] Size OuterSize() const;
+    // Moves the outer top-left corner to this point of the screen, in screen pixels.
+    void SetPosition(int left, int top);
 
     [[nodiscard]] int ModalResult() const;
     void SetModalResult(int result);

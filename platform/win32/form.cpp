@@ -120,6 +120,11 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
     state.fontHeight = layout.font.height;
     state.font = win32::CreateFontFor(layout.font, layout.font);
     CreateFormWindow(state, layout);
+    if (layout.fixedHeight) {
+        RECT outer{};
+        GetWindowRect(state.Handle(), &outer);
+        state.minOuter.cy = state.maxOuter.cy = outer.bottom - outer.top;
+    }
     int id = 100;
     for (const ControlRow& row : controls) {
         auto control = win32::CreateControl(state, row, id++);
@@ -209,6 +214,17 @@ void Form::Close() {
 
 bool Form::Visible() const {
     return IsWindowVisible(state_->Handle()) != FALSE;
+}
+
+Size Form::OuterSize() const {
+    RECT outer{};
+    GetWindowRect(state_->Handle(), &outer);
+    return Size{outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void Form::SetPosition(int left, int top) {
+    SetWindowPos(state_->Handle(), nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int Form::ModalResult() const {
