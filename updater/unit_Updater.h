@@ -44,6 +44,10 @@ public:
     void SaveSettings() const;
     void LogSettings(TRunLog& log) const;
 
+    // Tells the user when the updater's web space announces a newer updater. Raises nothing but
+    // EQuitException, when the user chose to quit and fetch it.
+    void CheckForNewUpdaterVersion();
+
     // One update run, logged to TrolvikAutoUpdate.log in the game directory.
     void AutoUpdate(bool ForceUpdate);
 
