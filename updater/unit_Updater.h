@@ -52,6 +52,10 @@ public:
     void AutoUpdate(bool ForceUpdate);
 
     [[nodiscard]] bool IsTrolvikInstalled() const;
+
+    // Starts the game in its directory behind the please-wait notice, without waiting for it. A
+    // failed start is only logged.
+    void StartTrolvik(TRunLog& log);
 };
 
 // The one updater of the program, made by the program entry and released by ReleaseUpdater.
