@@ -15,6 +15,7 @@ namespace {
 void RunChosenMode(const CommandLineArguments& arguments) {
     switch (ChooseRunMode(*Updater, arguments)) {
     case RunMode::Unattended:
+        Updater->CheckForNewUpdaterVersion();
         Updater->AutoUpdate(false);
         break;
     case RunMode::Interactive: {

@@ -21,6 +21,10 @@ public:
     // handler raised meanwhile leaves here.
     static void ProcessMessages();
 
+    // Lets the window system handle one event, waiting for it when none is pending (the program
+    // sleeps meanwhile), then returns. An error that an event handler raised leaves here.
+    static void HandleMessage();
+
     // Shows mainForm and runs the event loop until it has closed or Terminate has been called.
     // Errors that leave an event handler are shown by ShowException and the loop goes on.
     static void Run(Form& mainForm);

@@ -19,4 +19,17 @@ namespace platform {
 // byte-order mark. Throws SystemError naming the file and the system's reason.
 void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path);
 
+// Creates the directory at path; its parent must exist. Throws SystemError carrying the system's
+// error code.
+void MakeDirectory(const std::string& path);
+
+// Copies source over target, replacing a file of that name; false when the system refused.
+bool CopyFileReplacing(const std::string& source, const std::string& target);
+
+// The names of the files directly in directory that match the wildcard pattern by the system's own
+// rules, hidden, system and read-only ones included; subdirectories are left out whatever their
+// names. An unreadable or missing directory gives no names.
+[[nodiscard]] std::vector<std::string> FilesMatching(const std::string& directory,
+                                                     const std::string& pattern);
+
 } // namespace platform

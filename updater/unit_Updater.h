@@ -44,10 +44,31 @@ public:
     void SaveSettings() const;
     void LogSettings(TRunLog& log) const;
 
+    // Tells the user when the updater's web space announces a newer updater. Raises nothing but
+    // EQuitException, when the user chose to quit and fetch it.
+    void CheckForNewUpdaterVersion();
+
     // One update run, logged to TrolvikAutoUpdate.log in the game directory.
     void AutoUpdate(bool ForceUpdate);
 
     [[nodiscard]] bool IsTrolvikInstalled() const;
+
+    // Starts the game in its directory behind the please-wait notice, without waiting for it. A
+    // failed start is only logged.
+    void StartTrolvik(TRunLog& log);
+
+    // The package cache below the game directory: one directory per revision source. Paths are
+    // plain concatenations; "Unknown Revision Source" for a source that is neither of the two.
+    [[nodiscard]] std::string GetZipCacheDir(TRevisionSource source) const;
+    [[nodiscard]] static std::string GetZipFileName(std::int32_t revision);
+    [[nodiscard]] std::string GetZipFilePath(std::int32_t revision) const;
+    // Creates the missing cache directories and the warning note; SystemError when it cannot.
+    void PrepareZipCache() const;
+    // Deletes the zip files of the source's cache directory; files that resist stay silently.
+    void ClearZipCache(TRevisionSource source) const;
+    // Makes sure the package of revision is at GetZipFilePath: found, copied from the other
+    // source's directory or downloaded. A failed download is logged, shown and raised again.
+    void MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const;
 };
 
 // The one updater of the program, made by the program entry and released by ReleaseUpdater.

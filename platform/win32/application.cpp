@@ -51,6 +51,10 @@ void Application::ProcessMessages() {
     }
 }
 
+void Application::HandleMessage() {
+    win32::PumpMessage(true);
+}
+
 void Application::Run(Form& mainForm) {
     detail::FormState& form = *mainForm.state_;
     win32::SetTerminated(false);

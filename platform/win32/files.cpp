@@ -12,6 +12,11 @@ DWORD AttributesOf(const std::string& path) {
     return GetFileAttributesA(path.c_str());
 }
 
+struct FindCloseRelease {
+    void operator()(HANDLE search) const noexcept { FindClose(search); }
+};
+using UniqueSearch = win32::UniqueHandle<HANDLE, FindCloseRelease>;
+
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string joined;
     for (const std::string& line : lines) {
@@ -61,6 +66,33 @@ void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& p
         written != contents.size()) {
         win32::ThrowLastError("Cannot write file \"" + path + "\"");
     }
+}
+
+void MakeDirectory(const std::string& path) {
+    if (CreateDirectoryA(path.c_str(), nullptr) == FALSE) {
+        win32::ThrowLastError("Cannot create directory \"" + path + "\"");
+    }
+}
+
+bool CopyFileReplacing(const std::string& source, const std::string& target) {
+    return CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
+}
+
+std::vector<std::string> FilesMatching(const std::string& directory, const std::string& pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry{};
+    const std::string search = directory + "\\" + pattern;
+    HANDLE first = FindFirstFileA(search.c_str(), &entry);
+    if (first == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    const UniqueSearch owner(first);
+    do {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.emplace_back(entry.cFileName);
+        }
+    } while (FindNextFileA(owner.get(), &entry) != FALSE);
+    return names;
 }
 
 } // namespace platform

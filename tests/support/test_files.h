@@ -23,6 +23,15 @@ void MakeDirectory(const std::string& path);
 
 [[nodiscard]] bool PathExists(const std::string& path);
 
+struct FileFlags {
+    bool readOnly = false;
+    bool hidden = false;
+    bool system = false;
+};
+
+// Gives the file exactly these attribute flags; throws std::runtime_error on failure.
+void SetFileFlags(const std::string& path, FileFlags flags);
+
 // Keeps a file open without sharing it, so that every other attempt to open it fails.
 class ExclusiveFileLock {
 public:

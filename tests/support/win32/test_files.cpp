@@ -65,6 +65,18 @@ bool PathExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+void SetFileFlags(const std::string& path, FileFlags flags) {
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (flags.readOnly || flags.hidden || flags.system) {
+        attributes = (flags.readOnly ? FILE_ATTRIBUTE_READONLY : 0) |
+                     (flags.hidden ? FILE_ATTRIBUTE_HIDDEN : 0) |
+                     (flags.system ? FILE_ATTRIBUTE_SYSTEM : 0);
+    }
+    if (!SetFileAttributesA(path.c_str(), attributes)) {
+        throw std::runtime_error("cannot set the attributes of " + path);
+    }
+}
+
 struct ExclusiveFileLock::Handle {
     platform::win32::UniqueKernelHandle file;
 };

@@ -1,0 +1,176 @@
+#include "forms/form_UnZip.h"
+
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/exception.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+constexpr FormLayout Layout{
+    .caption = "Unzip",
+    .client = {314, 94},
+    .border = BorderStyle::Sizeable,
+    .titleBarButtons = true,
+};
+
+constexpr ControlRow Controls[] = {
+    {.kind = ControlKind::ProgressBar,
+     .name = "ProgressBar1",
+     .bounds = {8, 67, 298, 17},
+     .anchors = anchor::Left | anchor::Right | anchor::Bottom},
+    {.kind = ControlKind::Label,
+     .name = "Label1",
+     .bounds = {8, 44, 80, 13},
+     .caption = "Unziping file ...",
+     .options = option::AutoSize,
+     .anchors = anchor::Left | anchor::Bottom},
+    {.kind = ControlKind::Timer, .name = "Timer1", .interval = 1000},
+};
+
+constexpr int kPollInterval = 200;
+constexpr std::uint32_t kTerminatedExitCode = 80;
+constexpr auto kFullBarPause = std::chrono::milliseconds(500);
+
+const char kStartFailure[] =
+    "Failed to execute unzip.exe. With TrolvikAutoUpdate you should have got an unzip.exe-file. "
+    "That file must be extracted to the same directory as TrolvikAutoUpdate.exe.";
+
+} // namespace
+
+TUnZipForm::TUnZipForm()
+    : Form(Layout, Controls), ProgressBar1(Find<ProgressBar>("ProgressBar1")),
+      Label1(Find<Label>("Label1")), Timer1(Find<Timer>("Timer1")) {
+    OnTimer(Timer1, &TUnZipForm::Timer1Timer);
+    OnCloseQuery(&TUnZipForm::FormCloseQuery);
+    FormCreate();
+}
+
+TUnZipForm::~TUnZipForm() {
+    FormDestroy();
+}
+
+void TUnZipForm::FormCreate() {
+    FZipFile.clear();
+    FTargetDir.clear();
+    Timer1.SetEnabled(false);
+    Timer1.SetInterval(kPollInterval);
+    FRunning = false;
+}
+
+void TUnZipForm::FormDestroy() {
+    SetZipFile("");
+    SetTargetDir("");
+}
+
+void TUnZipForm::SetZipAndTarget(const std::string& zipFile, const std::string& targetDir) {
+    SetZipFile(zipFile);
+    SetTargetDir(targetDir);
+    Label1.SetCaption("Unzipping " + zipFile + " ...");
+}
+
+void TUnZipForm::SetZipFile(const std::string& zipFile) {
+    FZipFile = zipFile;
+}
+
+void TUnZipForm::SetTargetDir(const std::string& targetDir) {
+    FTargetDir = targetDir;
+}
+
+void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log) {
+    if (FRunning) {
+        return;
+    }
+    FSuccess = false;
+    if (!AskBeforeOverwrite) {
+        Show();
+    }
+    StartChild(AskBeforeOverwrite, log);
+    WaitForChild();
+    if (!FSuccess) {
+        MessageBox("ERROR: Unzip process failed!", "Error", mb::Ok | mb::IconError);
+        Hide();
+        throw Exception("Unzip process failed");
+    }
+    if (Visible()) {
+        ProgressBar1.SetPosition(ProgressBar1.Max());
+        Application::ProcessMessages();
+        std::this_thread::sleep_for(kFullBarPause);
+        Hide();
+    }
+}
+
+void TUnZipForm::StartChild(bool AskBeforeOverwrite, TRunLog& log) {
+    std::string commandLine = "unzip.exe ";
+    if (!AskBeforeOverwrite) {
+        commandLine += "-o ";
+    }
+    commandLine += "\"" + FZipFile + "\" -d \"" + FTargetDir + "\"";
+    log.push_back(commandLine);
+    // By its full path: a search by name would also look in the current directory, where any
+    // unzip.exe might lie.
+    FProcessInfo =
+        ChildProcess::Start(ProgramDirectory() + "\\unzip.exe", commandLine,
+                            AskBeforeOverwrite ? ConsoleWindow::OwnWindow : ConsoleWindow::None);
+    if (!FProcessInfo.HasProcess()) {
+        MessageBox(kStartFailure, "Error", mb::Ok | mb::IconError);
+        Hide();
+        throw Exception("Failed to execute unzip.exe");
+    }
+}
+
+void TUnZipForm::WaitForChild() {
+    FRunning = true;
+    Timer1.SetEnabled(true);
+    while (FRunning) {
+        Application::HandleMessage();
+    }
+}
+
+void TUnZipForm::Timer1Timer() {
+    Timer1.SetEnabled(false);
+    const std::optional<std::uint32_t> status = FProcessInfo.ExitCode();
+    if (status == kStillActive) {
+        Timer1.SetEnabled(true);
+        ProgressBar1.StepIt();
+        return;
+    }
+    if (status.has_value()) {
+        FExitCode = *status;
+    } else {
+        // The end of a child whose status cannot be read stays unknown: it is stopped and the
+        // unpacking counts as failed.
+        FProcessInfo.Terminate(0);
+    }
+    EndRun(status == 0U);
+}
+
+bool TUnZipForm::FormCloseQuery() {
+    if (FRunning) {
+        AskToTerminate();
+    }
+    return !FRunning;
+}
+
+void TUnZipForm::AskToTerminate() {
+    Timer1.SetEnabled(false);
+    const int answer =
+        MessageBox("You should try to finish unzip normally.\r\rTerminate it anyway?", "Warning",
+                   mb::YesNo | mb::IconQuestion | mb::DefButton2 | mb::TaskModal);
+    if (answer == mrYes) {
+        FProcessInfo.Terminate(kTerminatedExitCode);
+        EndRun(false);
+    } else {
+        Timer1.SetEnabled(true);
+    }
+}
+
+void TUnZipForm::EndRun(bool success) {
+    FSuccess = success;
+    FRunning = false;
+    FProcessInfo.Release();
+}

@@ -1,0 +1,320 @@
+#include "lookup/network_error.h"
+#include "lookup/server_addresses.h"
+#include "platform/application.h"
+#include "platform/exception.h"
+#include "platform/system_error.h"
+#include "tests/support/case_name.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/test_files.h"
+#include "tests/support/window_script.h"
+#include "tests/support/working_directory_test.h"
+#include "updater/unit_Updater.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test_support::ExclusiveFileLock;
+using test_support::LoopbackHttpServer;
+using test_support::PathExists;
+using test_support::ReadFileBytes;
+using test_support::Reply;
+using test_support::SetFileFlags;
+using test_support::WriteFileBytes;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+using testing_support::Window;
+using testing_support::WindowScript;
+
+const std::string kWarningFile =
+    "WARNING: You should not store any files manually in this directory or any subdirectory as "
+    "they might get deleted by the cache cleaner of TrolvikAutoUpdater!\r\n";
+
+const auto kInvalidSource = static_cast<TRevisionSource>(2);
+
+// The port of the compiled-in nightly server, which the Windows test build puts on the loopback.
+std::uint16_t NightlyServerPort() {
+    const std::string_view address = server_addresses::kNightlyServer;
+    return static_cast<std::uint16_t>(
+        std::stoi(std::string(address.substr(address.rfind(':') + 1))));
+}
+
+// An updater whose game directory is the test's working directory.
+class ZipCacheTest : public WorkingDirectoryTest {
+protected:
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+
+    [[nodiscard]] std::string Game(const std::string& relative) const {
+        return Directory().Path() + relative;
+    }
+    [[nodiscard]] std::string LastNightly(const std::string& name) const {
+        return Game("\\AutoUpdateCache\\LastNightly\\" + name);
+    }
+    [[nodiscard]] std::string CoopPublic(const std::string& name) const {
+        return Game("\\AutoUpdateCache\\CoopPublicServer\\" + name);
+    }
+
+    // The names of the files and directories directly in a directory.
+    [[nodiscard]] static std::vector<std::string> Entries(const std::string& directory) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TUpdater updater_;
+};
+
+TEST_F(ZipCacheTest, PathsAreThePlainConcatenationOfTheGameDirectoryAndFixedTexts) {
+    updater_.FTrolvikDir = "D:\\Games\\Trolvik";
+    EXPECT_EQ(updater_.GetZipCacheDir(rsLastNightly),
+              "D:\\Games\\Trolvik\\AutoUpdateCache\\LastNightly");
+    EXPECT_EQ(updater_.GetZipCacheDir(rsCoopPublicServer),
+              "D:\\Games\\Trolvik\\AutoUpdateCache\\CoopPublicServer");
+    updater_.FRevisionLookupSource = rsCoopPublicServer;
+    EXPECT_EQ(updater_.GetZipFilePath(987),
+              "D:\\Games\\Trolvik\\AutoUpdateCache\\CoopPublicServer\\TRVK-win32-nightly-r987.zip");
+
+    updater_.FTrolvikDir = "D:\\Games\\Trolvik\\";
+    EXPECT_EQ(updater_.GetZipCacheDir(rsLastNightly),
+              "D:\\Games\\Trolvik\\\\AutoUpdateCache\\LastNightly");
+}
+
+TEST_F(ZipCacheTest, FileNameCarriesTheRevisionInDecimal) {
+    EXPECT_EQ(TUpdater::GetZipFileName(987), "TRVK-win32-nightly-r987.zip");
+    EXPECT_EQ(TUpdater::GetZipFileName(0), "TRVK-win32-nightly-r0.zip");
+    EXPECT_EQ(TUpdater::GetZipFileName(-1), "TRVK-win32-nightly-r-1.zip");
+    EXPECT_EQ(TUpdater::GetZipFileName(2147483647), "TRVK-win32-nightly-r2147483647.zip");
+}
+
+TEST_F(ZipCacheTest, AnInvalidSourceFailsBeforeAnyFileIsTouched) {
+    const auto expectUnknownSource = [](auto operation) {
+        try {
+            operation();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), "Unknown Revision Source");
+        }
+    };
+    expectUnknownSource([&] { (void)updater_.GetZipCacheDir(kInvalidSource); });
+    expectUnknownSource([&] { updater_.ClearZipCache(kInvalidSource); });
+    updater_.FRevisionLookupSource = kInvalidSource;
+    expectUnknownSource([&] { (void)updater_.GetZipFilePath(1); });
+    EXPECT_FALSE(PathExists(Game("\\AutoUpdateCache")));
+}
+
+TEST_F(ZipCacheTest, PrepareMakesBothSourceDirectoriesAndTheWarningNote) {
+    updater_.PrepareZipCache();
+
+    EXPECT_EQ(Entries(Game("\\AutoUpdateCache")),
+              (std::vector<std::string>{"CoopPublicServer", "LastNightly", "warning.txt"}));
+    EXPECT_EQ(ReadFileBytes(Game("\\AutoUpdateCache\\warning.txt")), kWarningFile);
+}
+
+TEST_F(ZipCacheTest, AnExistingWarningNoteIsNeverRewrittenAndADeletedOneComesBack) {
+    updater_.PrepareZipCache();
+    WriteFileBytes(Game("\\AutoUpdateCache\\warning.txt"), "edited by the user");
+    updater_.PrepareZipCache();
+    EXPECT_EQ(ReadFileBytes(Game("\\AutoUpdateCache\\warning.txt")), "edited by the user");
+
+    std::filesystem::remove(Game("\\AutoUpdateCache\\warning.txt"));
+    updater_.PrepareZipCache();
+    EXPECT_EQ(ReadFileBytes(Game("\\AutoUpdateCache\\warning.txt")), kWarningFile);
+}
+
+TEST_F(ZipCacheTest, AMissingGameDirectoryIsNeverCreated) {
+    updater_.FTrolvikDir = Game("\\missing");
+    try {
+        updater_.PrepareZipCache();
+        ADD_FAILURE() << "no error";
+    } catch (const SystemError& error) {
+        EXPECT_EQ(error.Code(), 3U); // the path was not found
+        EXPECT_THAT(error.Message(), testing::HasSubstr("AutoUpdateCache"));
+    }
+    EXPECT_FALSE(PathExists(Game("\\missing")));
+}
+
+TEST_F(ZipCacheTest, AFileInTheWayOfADirectoryStopsThePreparationThere) {
+    test_support::MakeDirectory(Game("\\AutoUpdateCache"));
+    WriteFileBytes(Game("\\AutoUpdateCache\\LastNightly"), "not a directory");
+
+    EXPECT_THROW(updater_.PrepareZipCache(), SystemError);
+    EXPECT_FALSE(PathExists(Game("\\AutoUpdateCache\\CoopPublicServer")));
+}
+
+TEST_F(ZipCacheTest, ClearingDeletesTheZipFilesOfOneSourceAndLeavesWhatResists) {
+    updater_.PrepareZipCache();
+    for (const char* name : {"a.zip", "hidden.zip", "system.zip", "readonly.zip", "held.zip",
+                             "notes.txt", "a.zip.txt"}) {
+        WriteFileBytes(LastNightly(name), name);
+    }
+    SetFileFlags(LastNightly("hidden.zip"), {.hidden = true});
+    SetFileFlags(LastNightly("system.zip"), {.system = true});
+    SetFileFlags(LastNightly("readonly.zip"), {.readOnly = true});
+    test_support::MakeDirectory(LastNightly("folder.zip"));
+    WriteFileBytes(LastNightly("folder.zip\\inner.zip"), "inner");
+    WriteFileBytes(CoopPublic("other.zip"), "other");
+
+    {
+        const ExclusiveFileLock held(LastNightly("held.zip"));
+        updater_.ClearZipCache(rsLastNightly);
+    }
+
+    EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
+              (std::vector<std::string>{"a.zip.txt", "folder.zip", "held.zip", "notes.txt",
+                                        "readonly.zip"}));
+    EXPECT_TRUE(PathExists(LastNightly("folder.zip\\inner.zip")));
+    EXPECT_TRUE(PathExists(CoopPublic("other.zip")));
+}
+
+TEST_F(ZipCacheTest, ClearingAMissingDirectoryDoesNothing) {
+    EXPECT_NO_THROW(updater_.ClearZipCache(rsCoopPublicServer));
+}
+
+// MakeSureZipFileExist with the packages already on disk: nothing goes over the network.
+class LocalPackageTest : public ZipCacheTest {
+protected:
+    LocalPackageTest() {
+        updater_.PrepareZipCache();
+        updater_.FAutoClearZipCache = true;
+    }
+    TRunLog log_;
+};
+
+TEST_F(LocalPackageTest, APackageInTheCurrentDirectoryIsUsedAndNothingIsCleared) {
+    WriteFileBytes(LastNightly("TRVK-win32-nightly-r987.zip"), "package");
+    WriteFileBytes(LastNightly("TRVK-win32-nightly-r900.zip"), "older");
+
+    updater_.MakeSureZipFileExist(log_, 987);
+
+    EXPECT_THAT(log_, ElementsAre("procedure MakeSureZipFileExist", "Zip file found localy"));
+    EXPECT_TRUE(PathExists(LastNightly("TRVK-win32-nightly-r900.zip")));
+}
+
+struct CopyCase {
+    const char* name;
+    TRevisionSource current;
+};
+
+class CopyFromOtherSourceTest : public LocalPackageTest,
+                                public testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopyFromOtherSourceTest, ClearsTheCurrentDirectoryThenCopiesAndKeepsTheOriginal) {
+    updater_.FRevisionLookupSource = GetParam().current;
+    const TRevisionSource other =
+        GetParam().current == rsLastNightly ? rsCoopPublicServer : rsLastNightly;
+    const std::string current = updater_.GetZipCacheDir(GetParam().current);
+    const std::string original = updater_.GetZipCacheDir(other) + "\\TRVK-win32-nightly-r0.zip";
+    WriteFileBytes(original, "package bytes");
+    WriteFileBytes(updater_.GetZipCacheDir(other) + "\\TRVK-win32-nightly-r5.zip", "kept");
+    WriteFileBytes(current + "\\TRVK-win32-nightly-r5.zip", "cleared");
+
+    updater_.MakeSureZipFileExist(log_, 0);
+
+    EXPECT_THAT(log_, ElementsAre("procedure MakeSureZipFileExist", "Zip file found localy"));
+    EXPECT_EQ(Entries(current), std::vector<std::string>{"TRVK-win32-nightly-r0.zip"});
+    EXPECT_EQ(ReadFileBytes(current + "\\TRVK-win32-nightly-r0.zip"), "package bytes");
+    EXPECT_EQ(ReadFileBytes(original), "package bytes");
+    EXPECT_TRUE(PathExists(updater_.GetZipCacheDir(other) + "\\TRVK-win32-nightly-r5.zip"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSources, CopyFromOtherSourceTest,
+                         testing::Values(CopyCase{"LastNightly", rsLastNightly},
+                                         CopyCase{"CoopPublicServer", rsCoopPublicServer}),
+                         test_support::CaseName());
+
+TEST_F(LocalPackageTest, WithoutClearingTheOtherPackagesStay) {
+    updater_.FAutoClearZipCache = false;
+    WriteFileBytes(CoopPublic("TRVK-win32-nightly-r7.zip"), "package");
+    WriteFileBytes(LastNightly("TRVK-win32-nightly-r6.zip"), "older");
+
+    updater_.MakeSureZipFileExist(log_, 7);
+
+    EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
+              (std::vector<std::string>{"TRVK-win32-nightly-r6.zip", "TRVK-win32-nightly-r7.zip"}));
+}
+
+// MakeSureZipFileExist that has to download, from the compiled-in nightly server.
+class DownloadPackageTest : public LocalPackageTest {
+protected:
+    [[nodiscard]] static std::string PackageUrl(const std::string& name) {
+        return std::string(server_addresses::kNightlyServer) + "/win32/" + name;
+    }
+
+    LoopbackHttpServer server_{NightlyServerPort()};
+};
+
+TEST_F(DownloadPackageTest, DownloadsTheMissingPackageAfterClearingTheCurrentDirectory) {
+    server_.Serve("/win32/TRVK-win32-nightly-r0.zip", Reply::Document("zip bytes"));
+    WriteFileBytes(LastNightly("TRVK-win32-nightly-r3.zip"), "older");
+
+    updater_.MakeSureZipFileExist(log_, 0);
+
+    EXPECT_THAT(log_, ElementsAre("procedure MakeSureZipFileExist",
+                                  "Download URL: " + PackageUrl("TRVK-win32-nightly-r0.zip"),
+                                  "Local file name: " + LastNightly("TRVK-win32-nightly-r0.zip")));
+    EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
+              std::vector<std::string>{"TRVK-win32-nightly-r0.zip"});
+    EXPECT_EQ(ReadFileBytes(LastNightly("TRVK-win32-nightly-r0.zip")), "zip bytes");
+}
+
+TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
+    WriteFileBytes(LastNightly("TRVK-win32-nightly-r3.zip"), "older");
+    const std::string url = PackageUrl("TRVK-win32-nightly-r987.zip");
+    const std::string reason = "HTTP/1.1 404 Not Found";
+    std::vector<std::string> logAtMessage;
+    WindowScript script;
+    script.Expect("Trolvik Auto Update 1.1", [&](Window& window) {
+        logAtMessage = log_;
+        EXPECT_EQ(window.Control("Message").caption,
+                  "ERROR: Failed to download file: " + url +
+                      ". \n\r\r\nInternal error message: " + reason);
+        window.PressKey(testing_support::Key::Enter);
+    });
+
+    EXPECT_THROW(updater_.MakeSureZipFileExist(log_, 987), HttpStatusError);
+
+    const std::string logLine =
+        "ERROR: Failed to download file: \"" + url + "\" Internal error message: " + reason;
+    EXPECT_EQ(log_.back(), logLine);
+    EXPECT_EQ(logAtMessage.back(), logLine);
+    EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")), std::vector<std::string>{});
+}
+
+TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {
+    server_.Serve("/win32/TRVK-win32-nightly-r987.zip", Reply::Document("zip bytes"));
+    // A directory of the package's name: the finished download cannot take its place.
+    test_support::MakeDirectory(LastNightly("TRVK-win32-nightly-r987.zip"));
+    const std::string zipPath = LastNightly("TRVK-win32-nightly-r987.zip");
+    std::string shown;
+    WindowScript script;
+    script.Expect("Trolvik Auto Update 1.1", [&](Window& window) {
+        shown = window.Control("Message").caption;
+        window.PressKey(testing_support::Key::Enter);
+    });
+
+    std::string message;
+    try {
+        updater_.MakeSureZipFileExist(log_, 987);
+        ADD_FAILURE() << "no error";
+    } catch (const EIdException&) {
+        ADD_FAILURE() << "a network error";
+    } catch (const SystemError& error) {
+        message = error.Message();
+    }
+
+    EXPECT_EQ(log_.back(), "ERROR: Failed to save dowloaded file as: \"" + zipPath +
+                               "\" Internal error message: " + message);
+    EXPECT_EQ(shown, "ERROR: Failed to save dowloaded file as: " + zipPath +
+                         ". \n\r\r\nInternal error message: " + message);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "updater/unit_Updater.h"
+
+#include "lookup/network_error.h"
+#include "lookup/server_addresses.h"
+#include "lookup/unit_RevisionLookup.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/output_file.h"
+#include "platform/text_rules.h"
+
+#include <exception>
+
+namespace {
+
+const char kWarningNote[] = "WARNING: You should not store any files manually in this directory or "
+                            "any subdirectory as they might get deleted by the cache cleaner of "
+                            "TrolvikAutoUpdater!";
+
+void MakeDirectoryIfMissing(const std::string& path) {
+    if (!platform::DirectoryExists(path)) {
+        platform::MakeDirectory(path);
+    }
+}
+
+TRevisionSource OtherSource(TRevisionSource source) {
+    return source == rsLastNightly ? rsCoopPublicServer : rsLastNightly;
+}
+
+// The log line quotes the subject; the message window puts the error's text on a line of its own.
+void ReportFailure(TRunLog& log, const std::string& what, const std::string& subject,
+                   const std::string& errorMessage) {
+    log.push_back(what + "\"" + subject + "\" Internal error message: " + errorMessage);
+    platform::ShowMessage(what + subject + ". \n\r\r\nInternal error message: " + errorMessage);
+}
+
+} // namespace
+
+std::string TUpdater::GetZipCacheDir(TRevisionSource source) const {
+    switch (source) {
+    case rsLastNightly:
+        return FTrolvikDir + "\\AutoUpdateCache\\LastNightly";
+    case rsCoopPublicServer:
+        return FTrolvikDir + "\\AutoUpdateCache\\CoopPublicServer";
+    }
+    throw Exception("Unknown Revision Source");
+}
+
+std::string TUpdater::GetZipFileName(std::int32_t revision) {
+    return "TRVK-win32-nightly-r" + text::FromInteger(revision) + ".zip";
+}
+
+std::string TUpdater::GetZipFilePath(std::int32_t revision) const {
+    return GetZipCacheDir(FRevisionLookupSource) + "\\" + GetZipFileName(revision);
+}
+
+void TUpdater::PrepareZipCache() const {
+    MakeDirectoryIfMissing(FTrolvikDir + "\\AutoUpdateCache");
+    const std::string warningPath = FTrolvikDir + "\\AutoUpdateCache\\warning.txt";
+    if (!platform::FileExists(warningPath)) {
+        platform::SaveLinesToFile({kWarningNote}, warningPath);
+    }
+    MakeDirectoryIfMissing(GetZipCacheDir(rsLastNightly));
+    MakeDirectoryIfMissing(GetZipCacheDir(rsCoopPublicServer));
+}
+
+void TUpdater::ClearZipCache(TRevisionSource source) const {
+    const std::string directory = GetZipCacheDir(source);
+    for (const std::string& name : platform::FilesMatching(directory, "*.zip")) {
+        platform::DeleteFileQuietly(directory + "\\" + name);
+    }
+}
+
+void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
+    log.emplace_back("procedure MakeSureZipFileExist");
+    PrepareZipCache();
+    const std::string zipPath = GetZipFilePath(revision);
+    if (!platform::FileExists(zipPath)) {
+        if (FAutoClearZipCache) {
+            ClearZipCache(FRevisionLookupSource);
+        }
+        const std::string other =
+            GetZipCacheDir(OtherSource(FRevisionLookupSource)) + "\\" + GetZipFileName(revision);
+        if (platform::FileExists(other)) {
+            // A failed copy is not an error: the download below fetches the package instead.
+            static_cast<void>(platform::CopyFileReplacing(other, zipPath));
+        }
+    }
+    if (platform::FileExists(zipPath)) {
+        log.emplace_back("Zip file found localy");
+        return;
+    }
+    const std::string url =
+        std::string(server_addresses::kNightlyServer) + "/win32/" + GetZipFileName(revision);
+    log.push_back("Download URL: " + url);
+    log.push_back("Local file name: " + zipPath);
+    if (FAutoClearZipCache) {
+        ClearZipCache(FRevisionLookupSource);
+    }
+    try {
+        DownloadFile(url, zipPath);
+    } catch (const EIdException& error) {
+        ReportFailure(log, "ERROR: Failed to download file: ", url, error.Message());
+        throw;
+    } catch (const std::exception& error) {
+        ReportFailure(log, "ERROR: Failed to save dowloaded file as: ", zipPath, error.what());
+        throw;
+    }
+}
