@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include "app/run_mode.h"
+#include "forms/form_Main.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "updater/unit_QuitException.h"
@@ -14,12 +15,14 @@ namespace {
 void RunChosenMode(const CommandLineArguments& arguments) {
     switch (ChooseRunMode(*Updater, arguments)) {
     case RunMode::Unattended:
+        Updater->CheckForNewUpdaterVersion();
         Updater->AutoUpdate(false);
         break;
-    case RunMode::Interactive:
-        // The configuration window is not part of the program yet; until it is, this mode has
-        // nothing to show and ends at once.
+    case RunMode::Interactive: {
+        TMainForm mainForm;
+        platform::Application::Run(mainForm);
         break;
+    }
     }
 }
 

@@ -65,7 +65,7 @@ public:
     // Real input, posted to the window's event queue for the running loop to deliver.
     // A key goes to the control with the focus (the window itself when none has it).
     void PressKey(Key key) const;
-    // A click on an enabled, visible button. Throws Exception otherwise.
+    // A click on an enabled, visible button or link label. Throws Exception otherwise.
     void Click(std::string_view nameOrCaption) const;
     // The close box of the title bar. Throws Exception when the window has none.
     void CloseFromTitleBar() const;
@@ -79,6 +79,8 @@ public:
     // Runs step once the input posted so far has been delivered. A window that closes before
     // that is reported to the failure handler.
     void Then(std::function<void(Window&)> step) const;
+
+    [[nodiscard]] std::uintptr_t Handle() const { return handle_; }
 
 private:
     std::uintptr_t handle_;

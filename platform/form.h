@@ -65,15 +65,17 @@ inline constexpr unsigned VerticalScroll = 1U << 6; // memo
 inline constexpr unsigned Centered = 1U << 7;       // label: text centred in its width
 inline constexpr unsigned AutoSize = 1U << 8;       // label: sized to its text
 inline constexpr unsigned GroupStart = 1U << 9;     // radio button: first of a group
+inline constexpr unsigned Link = 1U << 10;          // label: clickable, hand pointer over it
 } // namespace option
 
-enum class Colour { Inherit, ButtonFace, White, Black };
+enum class Colour { Inherit, ButtonFace, White, Black, Blue };
 
 // A control's own font; an empty face and a zero height take the form's font.
 struct FontSpec {
     std::string_view face = {};
     int height = 0; // character height in pixels at 96 dpi, negative like the system's LOGFONT
     bool bold = false;
+    bool underline = false;
 };
 
 enum class PictureSource { None, ProgramIcon, Warning, Error, Information, Question };
@@ -96,6 +98,7 @@ struct ControlRow {
 
 enum class BorderStyle {
     Dialog,   // fixed dialog frame with a title bar
+    Single,   // fixed thin frame with a title bar
     Sizeable, // resizable frame with a title bar
     None,     // no frame and no title bar
 };
@@ -106,6 +109,10 @@ struct FormLayout {
     BorderStyle border = BorderStyle::Dialog;
     bool titleBarButtons = false; // the close box; a sizeable frame also gets minimise and maximise
     Size minOuter = {};           // 96-dpi pixels including the frame; 0 means no limit
+    Size maxOuter = {};
+    // The outer height stays the one that the frame gives the design client size, whatever the
+    // system's frame metrics are.
+    bool fixedHeight = false;
     FontSpec font = {"Tahoma", -11};
     Colour colour = Colour::ButtonFace;
 };
@@ -122,9 +129,12 @@ public:
     void SetCaption(const std::string& caption);
     [[nodiscard]] bool Enabled() const;
     void SetEnabled(bool enabled);
+    [[nodiscard]] bool Visible() const;
+    void SetVisible(bool visible);
 
     // Gives the control the keyboard focus; before the form is shown, it gets it when shown.
     void SetFocus();
+    [[nodiscard]] bool Focused() const;
 
 protected:
     [[nodiscard]] detail::ControlState& State() const { return *state_; }
@@ -196,6 +206,7 @@ public:
     using Control::Control;
     static constexpr ControlKind Kind = ControlKind::Timer;
 
+    [[nodiscard]] int Interval() const;
     void SetInterval(int milliseconds);
 };
 
@@ -223,7 +234,12 @@ public:
     void Close();
     [[nodiscard]] bool Visible() const;
 
-    // Ends a modal loop with result, as a button with that modal result does.
+    // The outer size in screen pixels, frame and title bar included.
+    [[nodiscard]] Size OuterSize() const;
+    // Moves the outer top-left corner to this point of the screen, in screen pixels.
+    void SetPosition(int left, int top);
+
+    [[nodiscard]] int ModalResult() const;
     void SetModalResult(int result);
 
 protected:

@@ -44,10 +44,18 @@ public:
     void SaveSettings() const;
     void LogSettings(TRunLog& log) const;
 
+    // Tells the user when the updater's web space announces a newer updater. Raises nothing but
+    // EQuitException, when the user chose to quit and fetch it.
+    void CheckForNewUpdaterVersion();
+
     // One update run, logged to TrolvikAutoUpdate.log in the game directory.
     void AutoUpdate(bool ForceUpdate);
 
     [[nodiscard]] bool IsTrolvikInstalled() const;
+
+    // Starts the game in its directory behind the please-wait notice, without waiting for it. A
+    // failed start is only logged.
+    void StartTrolvik(TRunLog& log);
 
     // The package cache below the game directory: one directory per revision source. Paths are
     // plain concatenations; "Unknown Revision Source" for a source that is neither of the two.

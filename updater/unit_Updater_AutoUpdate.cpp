@@ -7,7 +7,9 @@ void TUpdater::AutoUpdate([[maybe_unused]] bool ForceUpdate) {
     RunLogged(FTrolvikDir + "\\TrolvikAutoUpdate.log", [this](TRunLog& log) {
         LogSettings(log);
         platform::Screen::SetCursor(platform::Cursor::Busy);
-        if (!FShouldTrolvikBeStarted) {
+        if (FShouldTrolvikBeStarted) {
+            StartTrolvik(log);
+        } else {
             log.emplace_back("User don't want Trolvik to be started");
         }
     });

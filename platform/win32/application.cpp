@@ -72,8 +72,8 @@ void Application::Run(Form& mainForm) {
     win32::SetTerminated(false);
 }
 
-// Only ever called on the UI thread from inside an event, so every loop of ours sees the flag
-// before it waits again; a WM_QUIT would outlive the loop and end the next one at once.
+// Only ever called on the UI thread from inside an event, so every loop of ours sees the flag before
+// it waits again; a WM_QUIT would outlive the loop and end the next one at once.
 void Application::Terminate() {
     win32::SetTerminated(true);
 }

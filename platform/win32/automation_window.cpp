@@ -83,7 +83,7 @@ ControlInfo DescribeFormControl(const detail::ControlState& control) {
         info.caption = control.caption;
         info.bounds = To96(control.bounds);
         info.enabled = control.enabled;
-        info.visible = true;
+        info.visible = control.visible;
         return info;
     }
     info.caption = win32::WindowText(window);
@@ -141,6 +141,25 @@ HWND ControlWindow(HWND window, std::string_view nameOrCaption) {
         }
     }
     return nullptr;
+}
+
+// The painted link label of a form named name, or nullptr.
+const detail::ControlState* LinkLabel(HWND window, std::string_view name) {
+    if (const detail::FormState* form = detail::FormFromWindow(window)) {
+        for (const auto& control : form->controls) {
+            if (control->name == name && control->kind == ControlKind::Label &&
+                (control->options & option::Link) != 0 && control->visible && control->enabled) {
+                return control.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+void ClickPoint(HWND window, POINT point) {
+    const LPARAM position = MAKELPARAM(point.x, point.y);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, position);
+    PostMessageA(window, WM_LBUTTONUP, 0, position);
 }
 
 } // namespace
@@ -249,6 +268,12 @@ int Window::InkPixels(std::string_view nameOrCaption) const {
 
 void Window::Click(std::string_view nameOrCaption) const {
     HWND window = AsWindow(handle_);
+    if (const detail::ControlState* link = LinkLabel(window, nameOrCaption);
+        link != nullptr && IsWindowEnabled(window) != FALSE) {
+        ClickPoint(window, POINT{(link->bounds.left + link->bounds.right) / 2,
+                                 (link->bounds.top + link->bounds.bottom) / 2});
+        return;
+    }
     HWND button = ControlWindow(window, nameOrCaption);
     if (button == nullptr || IsWindowVisible(button) == FALSE || IsWindowEnabled(button) == FALSE ||
         IsWindowEnabled(window) == FALSE) {

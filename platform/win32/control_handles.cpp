@@ -101,6 +101,22 @@ void Control::SetEnabled(bool enabled) {
     win32::InvalidateGraphic(control);
 }
 
+bool Control::Visible() const {
+    return State().Handle() != nullptr
+               ? (GetWindowLongPtrA(State().Handle(), GWL_STYLE) & WS_VISIBLE) != 0
+               : State().visible;
+}
+
+void Control::SetVisible(bool visible) {
+    detail::ControlState& control = State();
+    if (control.Handle() != nullptr) {
+        ShowWindow(control.Handle(), visible ? SW_SHOWNA : SW_HIDE);
+        return;
+    }
+    control.visible = visible;
+    win32::InvalidateGraphic(control);
+}
+
 void Control::SetFocus() {
     detail::ControlState& control = State();
     if (control.Handle() == nullptr) {
@@ -111,6 +127,10 @@ void Control::SetFocus() {
         GetActiveWindow() == control.form->Handle()) {
         ::SetFocus(control.Handle());
     }
+}
+
+bool Control::Focused() const {
+    return State().Handle() != nullptr && GetFocus() == State().Handle();
 }
 
 bool CheckBox::Checked() const {
@@ -180,6 +200,10 @@ int ProgressBar::Max() const {
 
 void ProgressBar::StepIt() {
     SendMessageA(State().Handle(), PBM_STEPIT, 0, 0);
+}
+
+int Timer::Interval() const {
+    return State().interval;
 }
 
 void Timer::SetInterval(int milliseconds) {

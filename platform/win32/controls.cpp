@@ -111,7 +111,7 @@ std::unique_ptr<detail::ControlState> CreateControl(detail::FormState& form, con
     control->caption = row.caption;
     control->design = ScaleFrom96(row.bounds);
     control->bounds = control->design;
-    if (!row.font.face.empty() || row.font.height != 0 || row.font.bold) {
+    if (!row.font.face.empty() || row.font.height != 0 || row.font.bold || row.font.underline) {
         control->font = CreateFontFor(row.font, form.BaseFont());
     }
     switch (row.kind) {

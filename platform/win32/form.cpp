@@ -29,6 +29,9 @@ FrameStyles StylesOf(const FormLayout& layout) {
         styles.style |= WS_POPUP | WS_CAPTION;
         styles.exStyle |= WS_EX_DLGMODALFRAME;
         break;
+    case BorderStyle::Single:
+        styles.style |= WS_POPUP | WS_CAPTION;
+        break;
     case BorderStyle::Sizeable:
         styles.style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
         if (layout.titleBarButtons) {
@@ -60,8 +63,8 @@ void CreateFormWindow(detail::FormState& state, const FormLayout& layout) {
     if (window == nullptr) {
         win32::ThrowLastError("Cannot create the window " + std::string(layout.caption));
     }
-    // Dialog frames show no icon in the title bar; a sizeable frame shows the program's.
-    if (layout.border == BorderStyle::Sizeable) {
+    // Dialog frames show no icon in the title bar; the other frames show the program's.
+    if (layout.border == BorderStyle::Sizeable || layout.border == BorderStyle::Single) {
         const auto icon = reinterpret_cast<LPARAM>(win32::LoadPicture(PictureSource::ProgramIcon));
         SendMessageA(window, WM_SETICON, ICON_BIG, icon);
         SendMessageA(window, WM_SETICON, ICON_SMALL, icon);
@@ -111,11 +114,17 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
     state.border = layout.border;
     state.designClient = ScaledSize(layout.client);
     state.minOuter = ScaledSize(layout.minOuter);
+    state.maxOuter = ScaledSize(layout.maxOuter);
     state.colour = layout.colour;
     state.fontFace = layout.font.face;
     state.fontHeight = layout.font.height;
     state.font = win32::CreateFontFor(layout.font, layout.font);
     CreateFormWindow(state, layout);
+    if (layout.fixedHeight) {
+        RECT outer{};
+        GetWindowRect(state.Handle(), &outer);
+        state.minOuter.cy = state.maxOuter.cy = outer.bottom - outer.top;
+    }
     int id = 100;
     for (const ControlRow& row : controls) {
         auto control = win32::CreateControl(state, row, id++);
@@ -205,6 +214,21 @@ void Form::Close() {
 
 bool Form::Visible() const {
     return IsWindowVisible(state_->Handle()) != FALSE;
+}
+
+Size Form::OuterSize() const {
+    RECT outer{};
+    GetWindowRect(state_->Handle(), &outer);
+    return Size{outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void Form::SetPosition(int left, int top) {
+    SetWindowPos(state_->Handle(), nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Form::ModalResult() const {
+    return state_->modalResult;
 }
 
 void Form::SetModalResult(int result) {

@@ -28,6 +28,7 @@ struct ControlState {
     RECT bounds{};       // where it is now
     std::string caption; // the text of a control without a window of its own
     bool enabled = true; // of a control without a window of its own
+    bool visible = true; // of a control without a window of its own
     bool memoHasLines = false;
     int interval = 0;
     HICON icon = nullptr;   // shared system or resource icon, never destroyed
@@ -44,6 +45,7 @@ struct FormState {
     BorderStyle border = BorderStyle::Dialog;
     SIZE designClient{};
     SIZE minOuter{};
+    SIZE maxOuter{};
     Colour colour = Colour::ButtonFace;
     std::string fontFace;
     int fontHeight = 0;

@@ -119,6 +119,12 @@ void LimitTrackingSize(const detail::FormState& form, MINMAXINFO& limits) {
     if (form.minOuter.cy > 0) {
         limits.ptMinTrackSize.y = form.minOuter.cy;
     }
+    if (form.maxOuter.cx > 0) {
+        limits.ptMaxTrackSize.x = form.maxOuter.cx;
+    }
+    if (form.maxOuter.cy > 0) {
+        limits.ptMaxTrackSize.y = form.maxOuter.cy;
+    }
 }
 
 LRESULT ColourControl(const detail::FormState& form, HDC dc, HWND child) {
@@ -153,6 +159,28 @@ void Activate(detail::FormState& form, WPARAM state) {
         form.focus = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
     }
     SetFocus(form.focus != nullptr ? form.focus : form.Handle());
+}
+
+// The link label under a point of the client area, or nullptr.
+detail::ControlState* LinkAt(const detail::FormState& form, POINT point) {
+    for (const auto& control : form.controls) {
+        if (control->kind == ControlKind::Label && (control->options & option::Link) != 0 &&
+            control->visible && control->enabled && PtInRect(&control->bounds, point) != FALSE) {
+            return control.get();
+        }
+    }
+    return nullptr;
+}
+
+bool SetLinkCursor(const detail::FormState& form, LPARAM hitTest) {
+    POINT point{};
+    GetCursorPos(&point);
+    ScreenToClient(form.Handle(), &point);
+    if (LOWORD(hitTest) != HTCLIENT || LinkAt(form, point) == nullptr) {
+        return false;
+    }
+    SetCursor(LoadCursorA(nullptr, IDC_HAND));
+    return true;
 }
 
 bool SetBusyCursor(LPARAM hitTest) {
@@ -208,10 +236,16 @@ LRESULT HandleMessage(detail::FormState& form, UINT message, WPARAM wParam, LPAR
         LimitTrackingSize(form, *reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     case WM_SETCURSOR:
-        if (SetBusyCursor(lParam)) {
+        if (SetBusyCursor(lParam) || SetLinkCursor(form, lParam)) {
             return TRUE;
         }
         break;
+    case WM_LBUTTONUP:
+        if (detail::ControlState* link =
+                LinkAt(form, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+            detail::ClickControl(*link);
+        }
+        return 0;
     case WM_ACTIVATE:
         Activate(form, wParam);
         return 0;

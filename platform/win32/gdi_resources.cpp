@@ -13,6 +13,11 @@ Colour Resolve(Colour colour, Colour fallback) {
     return colour == Colour::Inherit ? fallback : colour;
 }
 
+HBRUSH BlueBrush() {
+    static const UniqueBrush brush(CreateSolidBrush(RGB(0, 0, 255)));
+    return brush.get();
+}
+
 // The program's own icon: the first icon group among its resources, as the desktop shows it.
 HICON LoadProgramIcon() {
     struct IconGroup {
@@ -49,6 +54,7 @@ UniqueFont CreateFontFor(const FontSpec& spec, const FontSpec& base) {
     LOGFONTA font{};
     font.lfHeight = ScaleFrom96(spec.height != 0 ? spec.height : base.height);
     font.lfWeight = spec.bold || base.bold ? FW_BOLD : FW_NORMAL;
+    font.lfUnderline = spec.underline || base.underline ? TRUE : FALSE;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = DEFAULT_QUALITY;
     const std::string_view face = spec.face.empty() ? base.face : spec.face;
@@ -66,6 +72,8 @@ COLORREF ColourValue(Colour colour, Colour fallback) {
         return RGB(255, 255, 255);
     case Colour::Black:
         return RGB(0, 0, 0);
+    case Colour::Blue:
+        return RGB(0, 0, 255);
     case Colour::Inherit:
     case Colour::ButtonFace:
         break;
@@ -79,6 +87,8 @@ HBRUSH ColourBrush(Colour colour, Colour fallback) {
         return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     case Colour::Black:
         return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    case Colour::Blue:
+        return BlueBrush();
     case Colour::Inherit:
     case Colour::ButtonFace:
         break;

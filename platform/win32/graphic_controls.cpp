@@ -49,6 +49,9 @@ void PaintPicture(const detail::ControlState& picture, HDC dc) {
 
 void PaintGraphicControls(const detail::FormState& form, HDC dc) {
     for (const auto& control : form.controls) {
+        if (!control->visible) {
+            continue;
+        }
         switch (control->kind) {
         case ControlKind::Label:
             PaintLabel(*control, dc);

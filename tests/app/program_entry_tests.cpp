@@ -26,10 +26,15 @@ struct ErrorBox {
 
 class ProgramEntryTest : public WorkingDirectoryTest {
 protected:
-    // Runs the program and answers the one error box that it must show.
-    ErrorBox RunExpectingErrorBox(const CommandLineArguments& arguments) {
+    // Runs the program and answers the one error box that it must show; in the interactive mode
+    // the configuration window comes first and is closed.
+    ErrorBox RunExpectingErrorBox(const CommandLineArguments& arguments, bool interactive = false) {
         ErrorBox seen;
         WindowScript script;
+        if (interactive) {
+            script.Expect("Trolvik Auto Update 1.1",
+                          [](Window& window) { window.CloseFromTitleBar(); });
+        }
         script.Expect("Error", [&](Window& box) {
             seen.text = box.Control("Message").caption;
             seen.settingsFileExisted = PathExists(IniPath());
@@ -43,7 +48,7 @@ protected:
             box.PressKey(Key::Enter);
         });
         RunTrolvikAutoUpdate(arguments);
-        EXPECT_EQ(script.WindowsSeen(), 1);
+        EXPECT_EQ(script.WindowsSeen(), interactive ? 2 : 1);
         EXPECT_EQ(Updater, nullptr);
         return seen;
     }
@@ -57,7 +62,7 @@ protected:
 TEST_F(ProgramEntryTest, ASettingsFileThatCannotBeWrittenIsReportedInOneErrorBox) {
     MakeDirectory(IniPath());
 
-    EXPECT_EQ(RunExpectingErrorBox({}).text, FailureText("Unable to write to " + IniPath()));
+    EXPECT_EQ(RunExpectingErrorBox({}, true).text, FailureText("Unable to write to " + IniPath()));
 }
 
 TEST_F(ProgramEntryTest, ARunThatFailedIsReportedAfterTheSettingsWereSaved) {

@@ -32,6 +32,16 @@ protected:
                                         directory_.Path(), 60000);
     }
 
+    std::uint32_t RunProgramClosingItsWindow(const std::string& arguments) {
+        const std::string program = test_support::WindowsPathOfHostPath(TRVKAU_PROGRAM_FILE);
+        bool windowShown = false;
+        const std::uint32_t status = test_support::RunProcessClosingWindow(
+            program, "\"" + program + "\" " + arguments, directory_.Path(), 60000,
+            "Trolvik Auto Update 1.1", windowShown);
+        EXPECT_TRUE(windowShown);
+        return status;
+    }
+
     [[nodiscard]] std::string IniPath() const { return directory_ / "TrolvikAutoUpdate.ini"; }
     [[nodiscard]] std::string GameDirectory() const { return directory_ / "game"; }
     [[nodiscard]] std::string LogPath() const {
@@ -72,8 +82,9 @@ TEST_F(ProgramTest, UnattendedRunWritesTheRunLogAndTheSettingsFileAndExitsWithZe
     EXPECT_EQ(NonEmptyCrLfLines(IniPath()), ExpectedSettingsFile());
 }
 
-TEST_F(ProgramTest, NoautoSwitchSkipsTheRunButStillSavesTheSettings) {
-    EXPECT_EQ(RunProgram("/NOAUTO"), 0u);
+// The configuration window opens instead; closing it ends the program.
+TEST_F(ProgramTest, NoautoSwitchOpensTheWindowAndStillSavesTheSettings) {
+    EXPECT_EQ(RunProgramClosingItsWindow("/NOAUTO"), 0u);
 
     EXPECT_FALSE(PathExists(LogPath()));
     EXPECT_EQ(NonEmptyCrLfLines(IniPath()), ExpectedSettingsFile());

@@ -11,6 +11,13 @@ namespace test_support {
 std::uint32_t RunProcess(const std::string& program, const std::string& commandLine,
                          const std::string& workingDirectory, std::uint32_t timeoutMilliseconds);
 
+// Like RunProcess, but closes the program's first visible top-level window with this caption, as
+// its close box would; windowShown tells whether such a window appeared.
+std::uint32_t RunProcessClosingWindow(const std::string& program, const std::string& commandLine,
+                                      const std::string& workingDirectory,
+                                      std::uint32_t timeoutMilliseconds, const std::string& caption,
+                                      bool& windowShown);
+
 // The path under which a program under Wine reaches a host path such as /tmp/x: Z:\tmp\x.
 [[nodiscard]] std::string WindowsPathOfHostPath(const std::string& hostPath);
 

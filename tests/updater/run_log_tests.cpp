@@ -148,10 +148,13 @@ TEST_F(AutoUpdateTest, WritesTheSettingsBlockAndTheRefusedStartToTheRunLog) {
 TEST_F(AutoUpdateTest, ReplacesTheRunLogOfTheRunBefore) {
     WriteFileBytes(LogPath(), std::string(10000, 'x'));
     updater_.FTrolvikDir = GameDirectory();
+    updater_.FShouldTrolvikBeStarted = false;
 
     updater_.AutoUpdate(false);
 
-    EXPECT_EQ(ReadFileBytes(LogPath()), CrLfLines(SettingsBlock(true)));
+    std::vector<std::string> expected = SettingsBlock(false);
+    expected.emplace_back("User don't want Trolvik to be started");
+    EXPECT_EQ(ReadFileBytes(LogPath()), CrLfLines(expected));
 }
 
 TEST_F(AutoUpdateTest, PutsBackTheCursorThatWasInForce) {

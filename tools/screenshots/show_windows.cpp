@@ -4,11 +4,13 @@
 // the window the way a user would.
 #include "forms/form_Information.h"
 #include "forms/form_List.h"
+#include "forms/form_Main.h"
 #include "forms/form_NewUpdaterVersion.h"
 #include "forms/form_UpgradeQuestion.h"
 #include "platform/application.h"
 #include "platform/automation.h"
 #include "platform/dialogs.h"
+#include "updater/unit_Updater.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +75,35 @@ void PressEnter(Window& window) {
 
 void PressEscape(Window& window) {
     window.PressKey(Key::Escape);
+}
+
+// The configuration window with typical settings, then the About window opened from it.
+void ShowConfigurationWindows() {
+    Updater = std::make_unique<TUpdater>();
+    Updater->FTrolvikDir = "C:\\Games\\Trolvik";
+    Updater->FAskBeforeUpdate = true;
+    Updater->FAskBeforeOverwrite = false;
+    Updater->FAutoClearZipCache = true;
+    Updater->FSkipChangeLog = false;
+    Updater->FCheckForSelfUpdates = true;
+    Updater->FShouldTrolvikBeStarted = true;
+    Updater->FSkipGUI = false;
+    Updater->FRevisionLookupSource = rsLastNightly;
+    Window mainWindow(0);
+    Expect("main_window", [&mainWindow](Window& window) {
+        mainWindow = window;
+        window.Click("AboutBtn");
+    });
+    Expect("about", [&mainWindow](Window& window) {
+        window.PressKey(Key::Enter);
+        mainWindow.CloseFromTitleBar();
+    });
+    {
+        TMainForm form;
+        platform::Application::Run(form);
+    }
+    // Freed without saving: the screenshots leave no settings file behind.
+    Updater.reset();
 }
 
 void ShowPromptWindows() {
@@ -154,6 +186,7 @@ int wmain(int argc, wchar_t** argv) {
     platform::automation::Watch(
         OnWindow, [](const std::string& failure) { std::fprintf(stderr, "%s\n", failure.c_str()); },
         std::chrono::minutes(1));
+    ShowConfigurationWindows();
     ShowPromptWindows();
     ShowChangeLog();
     ShowMessageDialogs();

@@ -1,0 +1,112 @@
+#include "forms/form_About.h"
+
+#include "forms/website_address.h"
+#include "lookup/server_addresses.h"
+#include "lookup/unit_RevisionLookup.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr FormLayout Layout{
+    .caption = "About",
+    .client = {509, 361},
+    .border = BorderStyle::Single,
+};
+
+constexpr ControlRow Controls[] = {
+    {.kind = ControlKind::Button,
+     .name = "Button1",
+     .bounds = {216, 326, 75, 25},
+     .caption = "Close",
+     .options = option::Default | option::Cancel,
+     .modalResult = mrOk},
+    {.kind = ControlKind::Rectangle,
+     .name = "Shape1",
+     .bounds = {8, 8, 491, 312},
+     .colour = Colour::White,
+     .textColour = Colour::Black},
+    {.kind = ControlKind::Picture,
+     .name = "Image1",
+     .bounds = {24, 24, 33, 33},
+     .picture = PictureSource::ProgramIcon},
+    {.kind = ControlKind::Label,
+     .name = "Label1",
+     .bounds = {71, 33, 0, 0},
+     .options = option::AutoSize,
+     .font = {.face = "Trebuchet MS", .height = -19, .bold = true},
+     .colour = Colour::White},
+    {.kind = ControlKind::Rule, .name = "Shape2", .bounds = {24, 63, 457, 2}},
+    {.kind = ControlKind::Memo,
+     .name = "Memo1",
+     .bounds = {24, 71, 457, 201},
+     .options = option::ReadOnly | option::Borderless | option::WordWrap | option::NoTabStop,
+     .colour = Colour::White},
+    {.kind = ControlKind::Label,
+     .name = "WebsiteLabel",
+     .bounds = {24, 295, 46, 13},
+     .caption = "Website",
+     .options = option::Link,
+     .font = {.bold = true, .underline = true},
+     .colour = Colour::White,
+     .textColour = Colour::Blue},
+};
+
+const std::vector<std::string> Credits = {
+    "Trolvik Auto Update is free: you may use it and pass it on without paying for it.",
+    "",
+    "It was written by the author of Trolvik Auto Update, who can be reached through the "
+    "program's forum thread (the Website link below).",
+    "",
+    "Thanks to the developers of Trolvik, and to everyone who tested the updater, reported "
+    "problems and suggested improvements.",
+    "",
+    "The files of the updater's self-update check are hosted on the updater's own web space. "
+    "Packages are unpacked by Info-ZIP UnZip, and the game's version text is read with a "
+    "regular-expression library; both can be found on their own web sites.",
+    "",
+    "New versions are announced in the program's thread on the Trolvik community forum. Please "
+    "report bugs there as well.",
+};
+
+} // namespace
+
+TAboutForm::TAboutForm()
+    : Form(Layout, Controls), Label1(Find<Label>("Label1")), Memo1(Find<Memo>("Memo1")),
+      Button1(Find<Button>("Button1")) {
+    OnShow(&TAboutForm::FormShow);
+    OnClick(Find<Label>("WebsiteLabel"), &TAboutForm::WebsiteLabelClick);
+    Label1.SetCaption(Application::Title());
+}
+
+void TAboutForm::FormShow() {
+    Button1.SetFocus();
+}
+
+void TAboutForm::ShowAbout() {
+    TAboutForm form;
+    form.Memo1.Clear();
+    form.Memo1.SetLines(Credits);
+    form.ShowModal();
+}
+
+void TAboutForm::WebsiteLabelClick() {
+    std::string body;
+    try {
+        body = GetUrlText(std::string(server_addresses::kSelfServer) +
+                          "/trvkau/AUServer/URLs/Website/");
+    } catch (const std::exception&) {
+        // An unreachable web space leaves the default address.
+    }
+    const std::string address = WebsiteAddress(body, server_addresses::kDefaultWebsite);
+    if (ShellOpen(address) <= 32) {
+        ShowMessage("Faild to open website in browser. URL is: " + address);
+    }
+}

@@ -1,0 +1,283 @@
+#include "forms/form_Main.h"
+
+#include "forms/directory_part.h"
+#include "forms/form_About.h"
+#include "forms/window_centring.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/open_dialog.h"
+#include "updater/unit_QuitException.h"
+#include "updater/unit_Updater.h"
+
+#include <exception>
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* UpdateAndPlayCaption = "Update && Play";
+constexpr const char* UpdateCaption = "Update";
+
+// Resizable in width only. The height is held at the one the frame gives the design client
+// (375 with a 34-pixel frame), so the controls always stand where they were designed.
+constexpr FormLayout Layout{
+    .client = {462, 341},
+    .border = BorderStyle::Sizeable,
+    .titleBarButtons = true,
+    .minOuter = {470, 0},
+    .fixedHeight = true,
+};
+
+constexpr FontSpec Bold{.bold = true};
+constexpr unsigned TopRight = anchor::Top | anchor::Right;
+constexpr unsigned BottomRight = anchor::Bottom | anchor::Right;
+
+ControlRow CheckBoxRow(std::string_view name, int top, int width, std::string_view caption) {
+    return {.kind = ControlKind::CheckBox,
+            .name = name,
+            .bounds = {24, top, width, 17},
+            .caption = caption};
+}
+
+ControlRow BoldLabelRow(std::string_view name, int left, int top, std::string_view caption) {
+    return {.kind = ControlKind::Label,
+            .name = name,
+            .bounds = {left, top, 0, 0},
+            .caption = caption,
+            .options = option::AutoSize,
+            .font = Bold};
+}
+
+// Rows in tab order: the default button first, then top to bottom.
+const ControlRow Controls[] = {
+    {.kind = ControlKind::Button,
+     .name = "btnSaveAndAutoUpdate",
+     .bounds = {341, 308, 110, 25},
+     .caption = UpdateAndPlayCaption,
+     .options = option::Default,
+     .anchors = BottomRight,
+     .font = Bold},
+    {.kind = ControlKind::Button,
+     .name = "BrowseBtn",
+     .bounds = {376, 30, 75, 21},
+     .caption = "Browse...",
+     .anchors = TopRight},
+    BoldLabelRow("Label1", 8, 13, "Trolvik Directory:"),
+    {.kind = ControlKind::Label,
+     .name = "TrolvikDirLbl",
+     .bounds = {24, 32, 346, 13},
+     .anchors = anchor::Left | TopRight},
+    BoldLabelRow("Label2", 8, 64, "Revision Source:"),
+    {.kind = ControlKind::RadioButton,
+     .name = "RevisionLastNightlyRB",
+     .bounds = {24, 83, 225, 17},
+     .caption = "Latest nightly",
+     .options = option::GroupStart},
+    {.kind = ControlKind::RadioButton,
+     .name = "RevisionCoopPublicServerRB",
+     .bounds = {24, 106, 225, 17},
+     .caption = "#ruzazizaraz - Public Server"},
+    BoldLabelRow("Label5", 8, 138, "Update Process:"),
+    CheckBoxRow("CheckForNewUpdaterVersionsCB", 157, 257,
+                "Check for new versions of the updater program"),
+    CheckBoxRow("AskBeforeUpdatingCB", 180, 241, "Ask before updating Trolvik"),
+    CheckBoxRow("AskCB", 203, 241, "Ask before overwriting files, when unziping"),
+    CheckBoxRow("AutoClearZipCacheCB", 226, 241,
+                "Clear the zip-file cache from outdated zip-files"),
+    CheckBoxRow("DisplayChangeLogCB", 249, 241, "Show the change log after update"),
+    CheckBoxRow("StartTrolvikCB", 272, 241, "Start Trolvik"),
+    {.kind = ControlKind::CheckBox,
+     .name = "SkipGUICB",
+     .bounds = {8, 316, 201, 17},
+     .caption = "Don't show this dialog at next startup",
+     .anchors = anchor::Left | anchor::Bottom},
+    {.kind = ControlKind::Button,
+     .name = "AboutBtn",
+     .bounds = {260, 308, 75, 25},
+     .caption = "About",
+     .anchors = BottomRight},
+};
+
+} // namespace
+
+TMainForm::TMainForm()
+    : Form(Layout, Controls), TrolvikDirLbl(Find<Label>("TrolvikDirLbl")),
+      BrowseBtn(Find<Button>("BrowseBtn")),
+      RevisionLastNightlyRB(Find<RadioButton>("RevisionLastNightlyRB")),
+      RevisionCoopPublicServerRB(Find<RadioButton>("RevisionCoopPublicServerRB")),
+      CheckForNewUpdaterVersionsCB(Find<CheckBox>("CheckForNewUpdaterVersionsCB")),
+      AskBeforeUpdatingCB(Find<CheckBox>("AskBeforeUpdatingCB")), AskCB(Find<CheckBox>("AskCB")),
+      AutoClearZipCacheCB(Find<CheckBox>("AutoClearZipCacheCB")),
+      DisplayChangeLogCB(Find<CheckBox>("DisplayChangeLogCB")),
+      StartTrolvikCB(Find<CheckBox>("StartTrolvikCB")), SkipGUICB(Find<CheckBox>("SkipGUICB")),
+      AboutBtn(Find<Button>("AboutBtn")),
+      btnSaveAndAutoUpdate(Find<Button>("btnSaveAndAutoUpdate")) {
+    OnShow(&TMainForm::FormShow);
+    OnClick(BrowseBtn, &TMainForm::BrowseBtnClick);
+    OnClick(RevisionLastNightlyRB, &TMainForm::RevisionLastNightlyRBClick);
+    OnClick(RevisionCoopPublicServerRB, &TMainForm::RevisionCoopPublicServerRBClick);
+    OnClick(CheckForNewUpdaterVersionsCB, &TMainForm::CheckForNewUpdaterVersionsCBClick);
+    OnClick(AskBeforeUpdatingCB, &TMainForm::AskBeforeUpdatingCBClick);
+    OnClick(AskCB, &TMainForm::AskCBClick);
+    OnClick(AutoClearZipCacheCB, &TMainForm::AutoClearZipCacheCBClick);
+    OnClick(DisplayChangeLogCB, &TMainForm::DisplayChangeLogCBClick);
+    OnClick(StartTrolvikCB, &TMainForm::StartTrolvikCBClick);
+    OnClick(SkipGUICB, &TMainForm::SkipGUICBClick);
+    OnClick(AboutBtn, &TMainForm::AboutBtnClick);
+    OnClick(btnSaveAndAutoUpdate, &TMainForm::btnSaveAndAutoUpdateClick);
+    FormCreate();
+}
+
+void TMainForm::FormCreate() {
+    FLoading = true;
+    TrolvikDirLbl.SetCaption(Updater->FTrolvikDir);
+    AskCB.SetChecked(Updater->FAskBeforeOverwrite);
+    AutoClearZipCacheCB.SetChecked(Updater->FAutoClearZipCache);
+    SkipGUICB.SetChecked(Updater->FSkipGUI);
+    AskBeforeUpdatingCB.SetChecked(Updater->FAskBeforeUpdate);
+    DisplayChangeLogCB.SetChecked(!Updater->FSkipChangeLog);
+    CheckForNewUpdaterVersionsCB.SetChecked(Updater->FCheckForSelfUpdates);
+    StartTrolvikCB.SetChecked(Updater->FShouldTrolvikBeStarted);
+    // The box reports a change only when its state changes; the caption must follow it anyway.
+    ShowDefaultButtonCaption();
+    if (Updater->FRevisionLookupSource == rsLastNightly) {
+        RevisionLastNightlyRB.SetChecked(true);
+    } else {
+        RevisionCoopPublicServerRB.SetChecked(true);
+    }
+    SetCaption(Application::Title());
+    FLoading = false;
+}
+
+void TMainForm::FormShow() {
+    const Size outer = OuterSize();
+    SetPosition(CentredOrigin(Screen::Width(), outer.width),
+                CentredOrigin(Screen::Height(), outer.height));
+    if (Updater->IsTrolvikInstalled()) {
+        btnSaveAndAutoUpdate.SetFocus();
+    } else {
+        BrowseBtn.SetFocus();
+    }
+}
+
+void TMainForm::BrowseBtnClick() {
+    const std::string directory =
+        DirectoryPart(OpenFileDialog(TrolvikDirLbl.Caption(), "trolvik.exe"));
+    if (!directory.empty()) {
+        Updater->FTrolvikDir = directory;
+        TrolvikDirLbl.SetCaption(directory);
+    }
+}
+
+void TMainForm::RevisionLastNightlyRBClick() {
+    if (!FLoading) {
+        Updater->FRevisionLookupSource = rsLastNightly;
+    }
+}
+
+void TMainForm::RevisionCoopPublicServerRBClick() {
+    if (!FLoading) {
+        Updater->FRevisionLookupSource = rsCoopPublicServer;
+    }
+}
+
+void TMainForm::CheckForNewUpdaterVersionsCBClick() {
+    if (!FLoading) {
+        Updater->FCheckForSelfUpdates = CheckForNewUpdaterVersionsCB.Checked();
+    }
+}
+
+void TMainForm::AskBeforeUpdatingCBClick() {
+    if (!FLoading) {
+        Updater->FAskBeforeUpdate = AskBeforeUpdatingCB.Checked();
+    }
+}
+
+void TMainForm::AskCBClick() {
+    if (!FLoading) {
+        Updater->FAskBeforeOverwrite = AskCB.Checked();
+    }
+}
+
+void TMainForm::AutoClearZipCacheCBClick() {
+    if (!FLoading) {
+        Updater->FAutoClearZipCache = AutoClearZipCacheCB.Checked();
+    }
+}
+
+void TMainForm::DisplayChangeLogCBClick() {
+    if (!FLoading) {
+        Updater->FSkipChangeLog = !DisplayChangeLogCB.Checked();
+    }
+}
+
+void TMainForm::StartTrolvikCBClick() {
+    if (!FLoading) {
+        Updater->FShouldTrolvikBeStarted = StartTrolvikCB.Checked();
+    }
+    ShowDefaultButtonCaption();
+}
+
+void TMainForm::ShowDefaultButtonCaption() {
+    btnSaveAndAutoUpdate.SetCaption(StartTrolvikCB.Checked() ? UpdateAndPlayCaption
+                                                             : UpdateCaption);
+}
+
+void TMainForm::SkipGUICBClick() {
+    if (FLoading) {
+        return;
+    }
+    if (SkipGUICB.Checked()) {
+        ShowMessage("To show this dialog again, remove or edit: \"" + Updater->FConfPath +
+                    "\". Or use the command line option /noauto to force this window to be shown "
+                    "no matter what the config file says.");
+    }
+    Updater->FSkipGUI = SkipGUICB.Checked();
+}
+
+void TMainForm::AboutBtnClick() {
+    TAboutForm::ShowAbout();
+}
+
+bool TMainForm::UserWantsInstall() const {
+    return MessageDlg("trolvik.exe does not exist in the selected Trolvik directory. \r\n\r\n"
+                      "Do you wish to install (unzip) to \"" +
+                          Updater->FTrolvikDir + "/\"?",
+                      MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, 0) == mrYes;
+}
+
+void TMainForm::btnSaveAndAutoUpdateClick() {
+    try {
+        Updater->CheckForNewUpdaterVersion();
+    } catch (const EQuitException&) {
+        Application::Terminate();
+        return;
+    }
+    bool force = false;
+    if (!Updater->IsTrolvikInstalled()) {
+        if (!UserWantsInstall()) {
+            return;
+        }
+        force = true;
+    }
+    RunUpdate(force);
+}
+
+// A failed run would otherwise leave a hidden window and a program that runs on with nothing to
+// show: after the error report the window comes back.
+void TMainForm::RunUpdate(bool force) {
+    try {
+        Hide();
+        Updater->AutoUpdate(force);
+        if (Updater->FShouldTrolvikBeStarted) {
+            Close();
+        } else {
+            Show();
+        }
+    } catch (const EQuitException&) {
+        Application::Terminate();
+    } catch (const std::exception& error) {
+        Application::ShowException(error);
+        Show();
+    }
+}

@@ -1,0 +1,227 @@
+// The configuration window's frame, layout, placement and focus, and what its default button does.
+#include "tests/forms/main_form_fixture.h"
+
+#include "tests/support/case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Bounds;
+using test_support::Key;
+using test_support::Window;
+using test_support::WindowScript;
+
+void ExpectBounds(const Window& window, const std::string& control, const Bounds& expected) {
+    SCOPED_TRACE(control);
+    const Bounds actual = window.Control(control).bounds;
+    EXPECT_EQ(actual.left, expected.left);
+    EXPECT_EQ(actual.top, expected.top);
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.height, expected.height);
+}
+
+// Wine's sizeable frame adds 8 x 27 pixels to the client area of 462 x 341.
+constexpr int OuterHeight = 368;
+
+// The screen under test is 1024 x 768; the top is 384 - 184.
+void ExpectCentred(const Window& window, int outerWidth, int left) {
+    const Bounds outer = window.ScreenBounds();
+    EXPECT_EQ(outer.width, outerWidth);
+    EXPECT_EQ(outer.height, OuterHeight);
+    EXPECT_EQ(outer.left, left);
+    EXPECT_EQ(outer.top, 200);
+}
+
+TEST_F(MainFormTest, OpensCentredAtItsDesignSizeWithTheControlsInPlace) {
+    ASSERT_EQ(platform::Screen::Width(), 1024);
+    ASSERT_EQ(platform::Screen::Height(), 768);
+    WindowScript script;
+    script.Expect(Title(), [](Window& window) {
+        EXPECT_EQ(window.ClientSize().width, 462);
+        EXPECT_EQ(window.ClientSize().height, 341);
+        ExpectCentred(window, 470, 277);
+        EXPECT_TRUE(window.FrameKind().resizable);
+        EXPECT_TRUE(window.FrameKind().closeBox);
+        ExpectBounds(window, "TrolvikDirLbl", {24, 32, 346, 13});
+        ExpectBounds(window, "BrowseBtn", {376, 30, 75, 21});
+        ExpectBounds(window, "RevisionLastNightlyRB", {24, 83, 225, 17});
+        ExpectBounds(window, "RevisionCoopPublicServerRB", {24, 106, 225, 17});
+        ExpectBounds(window, "CheckForNewUpdaterVersionsCB", {24, 157, 257, 17});
+        ExpectBounds(window, "AskBeforeUpdatingCB", {24, 180, 241, 17});
+        ExpectBounds(window, "AskCB", {24, 203, 241, 17});
+        ExpectBounds(window, "AutoClearZipCacheCB", {24, 226, 241, 17});
+        ExpectBounds(window, "DisplayChangeLogCB", {24, 249, 241, 17});
+        ExpectBounds(window, "StartTrolvikCB", {24, 272, 241, 17});
+        ExpectBounds(window, "SkipGUICB", {8, 316, 201, 17});
+        ExpectBounds(window, "AboutBtn", {260, 308, 75, 25});
+        ExpectBounds(window, "btnSaveAndAutoUpdate", {341, 308, 110, 25});
+        for (const char* label : {"Label1", "Label2", "Label5"}) {
+            EXPECT_EQ(window.Control(label).bounds.left, 8);
+        }
+        EXPECT_EQ(window.Control("Label1").caption, "Trolvik Directory:");
+        EXPECT_EQ(window.Control("Label2").bounds.top, 64);
+        EXPECT_EQ(window.Control("Label5").bounds.top, 138);
+        window.CloseFromTitleBar();
+    });
+    RunMainForm();
+}
+
+// Wider moves the buttons and widens the directory; the height never changes; 470 is the least.
+TEST_F(MainFormTest, ResizesInWidthOnly) {
+    WindowScript script;
+    script.Expect(Title(), [](Window& window) {
+        window.Resize(600, 500);
+        window.Then([](Window& wide) {
+            EXPECT_EQ(wide.ScreenBounds().width, 600);
+            EXPECT_EQ(wide.ScreenBounds().height, OuterHeight);
+            ExpectBounds(wide, "TrolvikDirLbl", {24, 32, 476, 13});
+            ExpectBounds(wide, "BrowseBtn", {506, 30, 75, 21});
+            ExpectBounds(wide, "SkipGUICB", {8, 316, 201, 17});
+            ExpectBounds(wide, "AboutBtn", {390, 308, 75, 25});
+            ExpectBounds(wide, "btnSaveAndAutoUpdate", {471, 308, 110, 25});
+            wide.Resize(300, 200);
+            wide.Then([](Window& narrow) {
+                EXPECT_EQ(narrow.ScreenBounds().width, 470);
+                EXPECT_EQ(narrow.ScreenBounds().height, OuterHeight);
+                narrow.CloseFromTitleBar();
+            });
+        });
+    });
+    RunMainForm();
+}
+
+struct FocusCase {
+    const char* name;
+    bool installed;
+    const char* focused;
+};
+
+class MainFormFocus : public MainFormTest, public testing::WithParamInterface<FocusCase> {};
+
+TEST_P(MainFormFocus, StartsOnBrowseUntilTheGameIsThere) {
+    if (GetParam().installed) {
+        InstallGame();
+    }
+    WindowScript script;
+    script.Expect(Title(), [](Window& window) {
+        EXPECT_EQ(window.FocusedControl(), GetParam().focused);
+        window.CloseFromTitleBar();
+    });
+    RunMainForm();
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, MainFormFocus,
+                         testing::Values(FocusCase{"Installed", true, "btnSaveAndAutoUpdate"},
+                                         FocusCase{"Missing", false, "BrowseBtn"}),
+                         test_support::CaseName());
+
+// Tab walks the window from the default button and comes back to it.
+TEST_F(MainFormTest, TabOrderRunsFromTheDefaultButtonToAbout) {
+    InstallGame();
+    const std::vector<std::string> order = {"BrowseBtn",
+                                            "RevisionLastNightlyRB",
+                                            "CheckForNewUpdaterVersionsCB",
+                                            "AskBeforeUpdatingCB",
+                                            "AskCB",
+                                            "AutoClearZipCacheCB",
+                                            "DisplayChangeLogCB",
+                                            "StartTrolvikCB",
+                                            "SkipGUICB",
+                                            "AboutBtn",
+                                            "btnSaveAndAutoUpdate"};
+    std::vector<std::string> visited;
+    std::function<void(Window&)> step = [&](Window& window) {
+        if (visited.size() == order.size()) {
+            window.CloseFromTitleBar();
+            return;
+        }
+        window.PressKey(Key::Tab);
+        window.Then([&](Window& moved) {
+            visited.push_back(moved.FocusedControl());
+            step(moved);
+        });
+    };
+    WindowScript script;
+    script.Expect(Title(), [&](Window& window) {
+        EXPECT_EQ(window.FocusedControl(), "btnSaveAndAutoUpdate");
+        step(window);
+    });
+    RunMainForm();
+    EXPECT_EQ(visited, order);
+}
+
+TEST_F(MainFormTest, InstallQuestionAnsweredNoLeavesEverythingAsItWas) {
+    Window main(0);
+    WindowScript script;
+    script.Expect(Title(), [&main](Window& window) {
+        main = window;
+        window.Click("btnSaveAndAutoUpdate");
+    });
+    script.Expect("Confirm", [&](Window& question) {
+        EXPECT_NO_THROW(question.Control(
+            "trolvik.exe does not exist in the selected Trolvik directory. \r\n\r\nDo you wish to "
+            "install (unzip) to \"" +
+            Directory().Path() + "/\"?"));
+        question.Click("No");
+        main.Then([](Window& unchanged) {
+            EXPECT_TRUE(unchanged.IsOpen());
+            unchanged.CloseFromTitleBar();
+        });
+    });
+    RunMainForm();
+    EXPECT_FALSE(test_support::PathExists(LogPath()));
+}
+
+// Enter presses the default button: a run, then the window comes back re-centred at its new width
+// (512 - 260, 260.5 rounded to even), with the focus on the default button.
+TEST_F(MainFormTest, AfterARunWithoutStartingTheWindowComesBack) {
+    Updater->FShouldTrolvikBeStarted = false;
+    WindowScript script;
+    InstallGame();
+    script.Expect(Title(), [](Window& window) {
+        window.Resize(521, OuterHeight);
+        window.PressKey(Key::Enter);
+    });
+    script.Expect(Title(), [this](Window& again) {
+        EXPECT_TRUE(test_support::PathExists(LogPath()));
+        ExpectCentred(again, 521, 252);
+        EXPECT_EQ(again.FocusedControl(), "btnSaveAndAutoUpdate");
+        again.CloseFromTitleBar();
+    });
+    RunMainForm();
+}
+
+TEST_F(MainFormTest, AfterARunThatStartsTheGameTheProgramEnds) {
+    InstallGame();
+    Updater->FShouldTrolvikBeStarted = true;
+    WindowScript script;
+    script.Expect(Title(), [](Window& window) { window.Click("btnSaveAndAutoUpdate"); });
+    RunMainForm();
+    EXPECT_TRUE(test_support::PathExists(LogPath()));
+    EXPECT_EQ(script.WindowsSeen(), 1);
+}
+
+// The log cannot be written where a directory of its name stands: the run fails, the error is
+// reported with the application's title, and the window comes back.
+TEST_F(MainFormTest, AfterAFailedRunTheErrorIsReportedAndTheWindowComesBack) {
+    InstallGame();
+    test_support::MakeDirectory(LogPath());
+    WindowScript script;
+    script.Expect(Title(), [](Window& window) { window.Click("btnSaveAndAutoUpdate"); });
+    script.Expect(Title(), [](Window& report) {
+        EXPECT_FALSE(report.IsProgramForm());
+        report.PressKey(Key::Enter);
+    });
+    script.Expect(Title(), [](Window& again) {
+        EXPECT_TRUE(again.IsProgramForm());
+        EXPECT_EQ(again.FocusedControl(), "btnSaveAndAutoUpdate");
+        again.CloseFromTitleBar();
+    });
+    RunMainForm();
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "lookup/server_addresses.h"
+#include "platform/application.h"
+#include "tests/support/case_name.h"
+#include "tests/support/compiled_in_servers.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/window_script.h"
+#include "tests/support/working_directory_test.h"
+#include "updater/unit_QuitException.h"
+#include "updater/unit_Updater.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using test_support::LoopbackHttpServer;
+using test_support::Reply;
+using test_support::Window;
+using test_support::WindowScript;
+
+constexpr const char* kDocumentPath = "/trvkau/AUServer/SelfUpdate/";
+constexpr const char* kNoticeCaption = "New version of Trolvik Auto Update";
+
+std::string ExpectedMessage(const std::string& name, const std::string& url) {
+    return "A new version \"" + name +
+           "\" is available. While Trolvik Auto Update 1.1 can update Trolvik nightlies it can "
+           "not update itself. So you need to manually download and upgrade to the new "
+           "version.\r\n\r\n" +
+           url + "\r\n\r\n(hint: the text is selectable so you can copy the URL)";
+}
+
+// The updater's web space is a loopback server on the port compiled into the program.
+class SelfUpdateTest : public WorkingDirectoryTest {
+protected:
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+
+    void ServeDocument(const std::string& body) {
+        server_ = std::make_unique<LoopbackHttpServer>(
+            test_support::CompiledInPort(server_addresses::kSelfServer));
+        server_->Serve(kDocumentPath, Reply::Document(body));
+    }
+
+    [[nodiscard]] std::size_t Requests() const { return server_ ? server_->Requests().size() : 0; }
+
+    // Expects the notice, checks its message and answers it.
+    void AnswerNotice(const std::string& expectedMessage, bool tick, const char* button) {
+        script_.Expect(kNoticeCaption, [=](Window& notice) {
+            EXPECT_EQ(notice.Control("Memo1").caption, expectedMessage);
+            if (tick) {
+                notice.Click("NoMoreUpdatesCB");
+            }
+            notice.Then([button](Window& ready) { ready.Click(button); });
+        });
+    }
+
+    WindowScript script_;
+    TUpdater updater_;
+    std::unique_ptr<LoopbackHttpServer> server_;
+};
+
+TEST_F(SelfUpdateTest, SwitchedOffAsksNothingAndShowsNothing) {
+    ServeDocument("Trolvik Auto Update 1.2|4|http://example.test/|");
+    updater_.FCheckForSelfUpdates = false;
+
+    updater_.CheckForNewUpdaterVersion();
+
+    EXPECT_EQ(Requests(), 0U);
+    EXPECT_FALSE(updater_.FCheckForSelfUpdates);
+}
+
+struct SilentCase {
+    const char* name;
+    const char* document; // nullptr: nothing listens on the web space's port
+};
+
+void PrintTo(const SilentCase& silentCase, std::ostream* out) {
+    *out << silentCase.name;
+}
+
+class SilentSelfUpdateTest : public SelfUpdateTest,
+                             public testing::WithParamInterface<SilentCase> {};
+
+// Nothing is shown, nothing leaves the method and the check stays on.
+TEST_P(SilentSelfUpdateTest, ShowsNothing) {
+    if (GetParam().document != nullptr) {
+        ServeDocument(GetParam().document);
+    }
+
+    updater_.CheckForNewUpdaterVersion();
+
+    EXPECT_TRUE(updater_.FCheckForSelfUpdates);
+    EXPECT_EQ(Requests(), GetParam().document != nullptr ? 1U : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, SilentSelfUpdateTest,
+    testing::Values(SilentCase{"OwnNumber", "Trolvik Auto Update 1.1|3|http://example.test/|"},
+                    SilentCase{"LowerNumber", "Trolvik Auto Update 1.0|2|http://example.test/|"},
+                    SilentCase{"TrailingSpaceAfterTheNumber", "Next|4 |http://example.test/|"},
+                    SilentCase{"LineBreakBeforeTheSeparator", "Next|4\r\n|http://example.test/|"},
+                    SilentCase{"OneSeparator", "Next|4"},
+                    SilentCase{"WebSpaceUnreachable", nullptr}),
+    test_support::CaseName());
+
+TEST_F(SelfUpdateTest, HigherNumberShowsTheTrimmedNameAndAddressAndOkUntickedGoesOn) {
+    ServeDocument(" \tTrolvik Auto Update 1.2\r\n|4| http://example.test/get \r\n|ignored");
+    AnswerNotice(ExpectedMessage("Trolvik Auto Update 1.2", "http://example.test/get"), false,
+                 "OkButton");
+
+    EXPECT_NO_THROW(updater_.CheckForNewUpdaterVersion());
+
+    EXPECT_EQ(script_.WindowsSeen(), 1);
+    EXPECT_TRUE(updater_.FCheckForSelfUpdates);
+}
+
+TEST_F(SelfUpdateTest, TwoSeparatorsLeaveTheAddressLineEmpty) {
+    ServeDocument("Trolvik Auto Update 1.2|4|");
+    AnswerNotice(ExpectedMessage("Trolvik Auto Update 1.2", ""), false, "OkButton");
+
+    updater_.CheckForNewUpdaterVersion();
+
+    EXPECT_EQ(script_.WindowsSeen(), 1);
+}
+
+TEST_F(SelfUpdateTest, OkWithTheBoxTickedSwitchesTheCheckOff) {
+    ServeDocument("Next|4|http://example.test/|");
+    AnswerNotice(ExpectedMessage("Next", "http://example.test/"), true, "OkButton");
+
+    EXPECT_NO_THROW(updater_.CheckForNewUpdaterVersion());
+
+    EXPECT_FALSE(updater_.FCheckForSelfUpdates);
+}
+
+TEST_F(SelfUpdateTest, QuitWithTheBoxTickedSwitchesTheCheckOffAndQuits) {
+    ServeDocument("Next|4|http://example.test/|");
+    AnswerNotice(ExpectedMessage("Next", "http://example.test/"), true, "QuitButton");
+
+    try {
+        updater_.CheckForNewUpdaterVersion();
+        ADD_FAILURE() << "no EQuitException";
+    } catch (const EQuitException& quit) {
+        EXPECT_EQ(quit.Message(), "User requested the program to quit because there is a newer "
+                                  "version of the program available.");
+    }
+
+    EXPECT_FALSE(updater_.FCheckForSelfUpdates);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "platform/application.h"
+#include "tests/support/process.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_files.h"
+#include "tests/support/window_script.h"
+#include "tests/support/working_directory_test.h"
+#include "updater/unit_Updater.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using testing::ElementsAre;
+using test_support::Window;
+using test_support::WindowScript;
+
+// The updater's working directory is not the game directory, so a game started without the
+// proper one would show it.
+class StartTrolvikTest : public WorkingDirectoryTest {
+protected:
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+
+    StartTrolvikTest() {
+        updater_.FTrolvikDir = game_.Path();
+        script_.Expect("", [this](Window& window) {
+            notice_ = window;
+            EXPECT_EQ(window.Control("Label1").caption, "Starting Trolvik nightly ...");
+        });
+    }
+
+    // Runs StartTrolvik and checks that the notice was there for its two seconds and is gone.
+    TRunLog Start() {
+        TRunLog log;
+        const auto started = std::chrono::steady_clock::now();
+        updater_.StartTrolvik(log);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
+        EXPECT_TRUE(notice_.has_value());
+        EXPECT_FALSE(notice_.has_value() && notice_->IsOpen());
+        return log;
+    }
+
+    test_support::TemporaryDirectory game_;
+    TUpdater updater_;
+    WindowScript script_;
+    std::optional<Window> notice_;
+};
+
+TEST_F(StartTrolvikTest, StartsTheGameInTheGameDirectory) {
+    std::filesystem::copy_file(test_support::WindowsPathOfHostPath(TRVKAU_GAME_FIXTURE_FILE),
+                               game_ / "trolvik.exe");
+
+    EXPECT_THAT(Start(), ElementsAre("procedure StartTrolvik", "Starting Trolvik ...",
+                                     "Succeded to start Trolvik :)"));
+
+    // The game runs on its own; give it a while to write what it saw.
+    const std::string report = game_ / "working_directory.txt";
+    for (int tries = 0; tries < 100 && !test_support::PathExists(report); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(test_support::ReadFileBytes(report), game_.Path());
+}
+
+TEST_F(StartTrolvikTest, MissingGameIsOnlyLogged) {
+    EXPECT_THAT(Start(), ElementsAre("procedure StartTrolvik", "Starting Trolvik ...",
+                                     "Failed to start Trolvik :("));
+}
+
+} // namespace

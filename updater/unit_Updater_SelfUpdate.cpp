@@ -1,0 +1,45 @@
+#include "updater/unit_Updater.h"
+
+#include "forms/form_NewUpdaterVersion.h"
+#include "lookup/unit_RevisionLookup.h"
+#include "platform/application.h"
+#include "updater/unit_QuitException.h"
+
+namespace {
+
+std::string NewVersionMessage(const std::string& name, const std::string& url) {
+    return "A new version \"" + name + "\" is available. While " + platform::Application::Title() +
+           " can update Trolvik nightlies it can not update itself. So you need to manually "
+           "download and upgrade to the new version.\r\n\r\n" +
+           url + "\r\n\r\n(hint: the text is selectable so you can copy the URL)";
+}
+
+} // namespace
+
+void TUpdater::CheckForNewUpdaterVersion() {
+    if (!FCheckForSelfUpdates) {
+        return;
+    }
+    std::int32_t number = -1;
+    std::string name;
+    std::string url;
+    bool quit = false;
+    // A missing, unreachable or malformed document, and a notice that fails, must never hold up
+    // the update that follows: whatever goes wrong here is dropped.
+    try {
+        GetSelfUpdateInfo(name, number, url);
+        if (number > FUpdaterVersionNumber) {
+            bool stopChecking = false;
+            TNewUpdaterVersionForm::ShowNewUpdaterVersion(NewVersionMessage(name, url),
+                                                          "New version of Trolvik Auto Update",
+                                                          stopChecking, quit);
+            FCheckForSelfUpdates = !stopChecking;
+        }
+    } catch (...) {
+        // Dropped on purpose, see above.
+    }
+    if (quit) {
+        throw EQuitException("User requested the program to quit because there is a newer "
+                             "version of the program available.");
+    }
+}
