@@ -17,6 +17,9 @@ namespace platform {
 
 // Replaces the file at path by the lines, each followed by CR LF, as 8-bit text without a
 // byte-order mark. Throws SystemError naming the file and the system's reason.
+// The whole file, byte for byte. Throws SystemError naming the file and the system's reason.
+[[nodiscard]] std::string ReadFileBytes(const std::string& path);
+
 void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path);
 
 // Creates the directory at path; its parent must exist. Throws SystemError carrying the system's

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum TRevisionSource : std::uint8_t {
     rsLastNightly = 0,
@@ -52,6 +53,24 @@ public:
     void AutoUpdate(bool ForceUpdate);
 
     [[nodiscard]] bool IsTrolvikInstalled() const;
+
+    // The update decision: target and installed revision, the question, then Update.
+    void CheckForUpdates(TRunLog& log, bool ForceUpdate);
+    // The revision that the chosen source offers; network and conversion errors leave unchanged.
+    [[nodiscard]] std::int32_t GetTargetRevision(TRunLog& log) const;
+    // -1 without a look when ForceUpdate is set. An unreadable revision is shown as a warning:
+    // Abort quits, anything else sets ForceUpdate and gives -1.
+    [[nodiscard]] std::int32_t GetInstalledRevision(TRunLog& log, bool& ForceUpdate) const;
+    // Brings the game to TargetRevision: package, unpacking, then the change log unless it is
+    // switched off.
+    void Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdate);
+    // EQuitException "Unzip failed" when the package could not be unpacked.
+    void InstallZip(TRunLog& log, const std::string& zipFilePath);
+    // Whether the package was unpacked over the game directory; the runner reports failures.
+    bool Unzip(const std::string& zipFilePath, TRunLog& log);
+    // Appends the display lines of the game's change log between the two revisions.
+    void GetChanges(TRunLog& log, std::int32_t installedRevision, std::int32_t targetRevision,
+                    std::vector<std::string>& changes) const;
 
     // Starts the game in its directory behind the please-wait notice, without waiting for it. A
     // failed start is only logged.

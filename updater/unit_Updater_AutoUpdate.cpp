@@ -3,10 +3,11 @@
 #include "platform/application.h"
 #include "updater/logged_run.h"
 
-void TUpdater::AutoUpdate([[maybe_unused]] bool ForceUpdate) {
-    RunLogged(FTrolvikDir + "\\TrolvikAutoUpdate.log", [this](TRunLog& log) {
+void TUpdater::AutoUpdate(bool ForceUpdate) {
+    RunLogged(FTrolvikDir + "\\TrolvikAutoUpdate.log", [this, ForceUpdate](TRunLog& log) {
         LogSettings(log);
         platform::Screen::SetCursor(platform::Cursor::Busy);
+        CheckForUpdates(log, ForceUpdate);
         if (FShouldTrolvikBeStarted) {
             StartTrolvik(log);
         } else {

@@ -68,6 +68,25 @@ void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& p
     }
 }
 
+std::string ReadFileBytes(const std::string& path) {
+    const win32::UniqueKernelHandle file =
+        win32::OwnFileHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        win32::ThrowLastError("Cannot open file \"" + path + "\"");
+    }
+    std::string contents;
+    char buffer[65536];
+    DWORD read = 0;
+    do {
+        if (ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) == FALSE) {
+            win32::ThrowLastError("Cannot read file \"" + path + "\"");
+        }
+        contents.append(buffer, read);
+    } while (read != 0);
+    return contents;
+}
+
 void MakeDirectory(const std::string& path) {
     if (CreateDirectoryA(path.c_str(), nullptr) == FALSE) {
         win32::ThrowLastError("Cannot create directory \"" + path + "\"");

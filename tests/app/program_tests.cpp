@@ -1,10 +1,15 @@
 // Starts the built TrolvikAutoUpdate.exe as its own process, as a user or a scheduled task would.
+#include "lookup/server_addresses.h"
+#include "tests/support/compiled_in_servers.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -18,7 +23,11 @@ class ProgramTest : public testing::Test {
 protected:
     ProgramTest() {
         test_support::MakeDirectory(GameDirectory());
-        test_support::WriteFileBytes(GameDirectory() + "\\trolvik.exe", "MZ");
+        // r987 is installed and the nightly server offers r987: nothing to install.
+        std::filesystem::copy_file(
+            test_support::WindowsPathOfHostPath(TRVKAU_NIGHTLY_987_GAME_FILE),
+            GameDirectory() + "\\trolvik.exe");
+        nightlyServer_.Serve("/devs/rev", test_support::Reply::Document("987\n"));
         // Unattended unless the command line says otherwise; no network and no game start.
         test_support::WriteFileBytes(
             IniPath(), CrLfLines({"[Paths]", "TrolvikDir=" + GameDirectory(), "[SelfUpdate]",
@@ -66,18 +75,34 @@ protected:
 
 private:
     test_support::TemporaryDirectory directory_;
+    test_support::LoopbackHttpServer nightlyServer_{
+        test_support::CompiledInPort(server_addresses::kNightlyServer)};
 };
 
 TEST_F(ProgramTest, UnattendedRunWritesTheRunLogAndTheSettingsFileAndExitsWithZero) {
     EXPECT_EQ(RunProgram(""), 0u);
 
     EXPECT_EQ(ReadFileBytes(LogPath()),
-              CrLfLines({"** Logging Settings BEGIN **", "ConfPath = " + IniPath(),
-                         "TrolvikDir = " + GameDirectory(), "CheckForUpdaterUpdates = False",
-                         "AskBeforeOverwrite = False", "AutoClearZipCache = 1",
-                         "SkipConfigurationWindow = True", "SkipChangeLog = False",
-                         "AskBeforeUpdateNightly = True", "ShouldTrolvikBeStarted = False",
-                         "RevisionLookupSource = 0", "** Logging Settings END **", "",
+              CrLfLines({"** Logging Settings BEGIN **",
+                         "ConfPath = " + IniPath(),
+                         "TrolvikDir = " + GameDirectory(),
+                         "CheckForUpdaterUpdates = False",
+                         "AskBeforeOverwrite = False",
+                         "AutoClearZipCache = 1",
+                         "SkipConfigurationWindow = True",
+                         "SkipChangeLog = False",
+                         "AskBeforeUpdateNightly = True",
+                         "ShouldTrolvikBeStarted = False",
+                         "RevisionLookupSource = 0",
+                         "** Logging Settings END **",
+                         "",
+                         "procedure CheckForUpdates",
+                         "ForceUpdate = False",
+                         "Target Revision: 987",
+                         "Checking which revsion is installed localy at the moment ...",
+                         "Installed revision: 987",
+                         "Pre checking if reported revision for current revision source is "
+                         "diferent than installed",
                          "User don't want Trolvik to be started"}));
     EXPECT_EQ(NonEmptyCrLfLines(IniPath()), ExpectedSettingsFile());
 }

@@ -1,8 +1,13 @@
+#include "lookup/server_addresses.h"
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/system_error.h"
 #include "tests/support/case_name.h"
+#include "tests/support/compiled_in_servers.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/process.h"
 #include "tests/support/test_files.h"
+#include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "updater/logged_run.h"
 #include "updater/unit_QuitException.h"
@@ -10,6 +15,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -105,10 +112,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsTrolvikInstalledTest,
                                          InstalledCase{"Missing", GameFile::Missing, false}),
                          test_support::CaseName());
 
-// An updater whose game directory is a directory of its own, and the run log it writes there.
+// An updater whose game directory is a directory of its own, and the run log it writes there. The
+// installed game is r987 and the nightly server offers r987, so the run has nothing to install.
 class AutoUpdateTest : public WorkingDirectoryTest {
 protected:
-    AutoUpdateTest() { test_support::MakeDirectory(GameDirectory()); }
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+
+    AutoUpdateTest() {
+        test_support::MakeDirectory(GameDirectory());
+        std::filesystem::copy_file(
+            test_support::WindowsPathOfHostPath(TRVKAU_NIGHTLY_987_GAME_FILE),
+            GameDirectory() + "\\trolvik.exe");
+        nightlyServer_.Serve("/devs/rev", test_support::Reply::Document("987\n"));
+    }
+
+    // The items of a run that found the offered revision installed.
+    static std::vector<std::string> NothingToDo() {
+        return {"procedure CheckForUpdates",
+                "ForceUpdate = False",
+                "Target Revision: 987",
+                "Checking which revsion is installed localy at the moment ...",
+                "Installed revision: 987",
+                "Pre checking if reported revision for current revision source is diferent than "
+                "installed"};
+    }
 
     [[nodiscard]] std::string GameDirectory() const { return Directory() / "game"; }
     [[nodiscard]] std::string LogPath() const {
@@ -132,6 +159,8 @@ protected:
     }
 
     TUpdater updater_;
+    test_support::LoopbackHttpServer nightlyServer_{
+        test_support::CompiledInPort(server_addresses::kNightlyServer)};
 };
 
 TEST_F(AutoUpdateTest, WritesTheSettingsBlockAndTheRefusedStartToTheRunLog) {
@@ -141,6 +170,8 @@ TEST_F(AutoUpdateTest, WritesTheSettingsBlockAndTheRefusedStartToTheRunLog) {
     updater_.AutoUpdate(false);
 
     std::vector<std::string> expected = SettingsBlock(false);
+    const std::vector<std::string> decision = NothingToDo();
+    expected.insert(expected.end(), decision.begin(), decision.end());
     expected.emplace_back("User don't want Trolvik to be started");
     EXPECT_EQ(ReadFileBytes(LogPath()), CrLfLines(expected));
 }
@@ -153,12 +184,15 @@ TEST_F(AutoUpdateTest, ReplacesTheRunLogOfTheRunBefore) {
     updater_.AutoUpdate(false);
 
     std::vector<std::string> expected = SettingsBlock(false);
+    const std::vector<std::string> decision = NothingToDo();
+    expected.insert(expected.end(), decision.begin(), decision.end());
     expected.emplace_back("User don't want Trolvik to be started");
     EXPECT_EQ(ReadFileBytes(LogPath()), CrLfLines(expected));
 }
 
 TEST_F(AutoUpdateTest, PutsBackTheCursorThatWasInForce) {
     updater_.FTrolvikDir = GameDirectory();
+    updater_.FShouldTrolvikBeStarted = false;
     for (const Cursor before : {Cursor::Default, Cursor::Busy}) {
         Screen::SetCursor(before);
 
@@ -172,6 +206,9 @@ TEST_F(AutoUpdateTest, PutsBackTheCursorThatWasInForce) {
 TEST_F(AutoUpdateTest, FailsWithTheFileErrorWhenTheRunLogCannotBeSaved) {
     updater_.FTrolvikDir = Directory() / "missing";
     Screen::SetCursor(Cursor::Default);
+    // No game there: the run asks whether to go on, and the answer ends it.
+    test_support::WindowScript script;
+    script.Expect("Warning", [](test_support::Window& warning) { warning.Click("Abort"); });
 
     try {
         updater_.AutoUpdate(false);

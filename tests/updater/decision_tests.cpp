@@ -1,0 +1,209 @@
+#include "lookup/server_addresses.h"
+#include "platform/application.h"
+#include "tests/support/case_name.h"
+#include "tests/support/compiled_in_servers.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/process.h"
+#include "tests/support/test_files.h"
+#include "tests/support/window_script.h"
+#include "tests/support/working_directory_test.h"
+#include "updater/unit_QuitException.h"
+#include "updater/unit_Updater.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using test_support::Window;
+using test_support::WindowScript;
+
+constexpr const char* kPreCheck =
+    "Pre checking if reported revision for current revision source is diferent than installed";
+constexpr const char* kDifferent =
+    "The reported revision for current revision source is diferent than the installed";
+constexpr const char* kUpdateError =
+    "ERROR: (TargetRevision = -1) or ((FInstalledRevision = -1) and not ForceUpdate) = true";
+
+// Stands for the warning's dialog item, which names the test's own directories.
+constexpr const char* kDialog = "<dialog>";
+
+std::string DialogItem(const std::string& trolvikDir, const std::string& confPath) {
+    return "** DIALOG BEGIN**\r\nWARNING: Failed to read current installed revision from "
+           "trolvik.exe. \r\n\r\nPlease check that your Trolvik installation is correct and "
+           "that the correct path to Trolvik directory is given. \r\n\r\nCurrent path to "
+           "Trolvik directory is: \r\n  " +
+           trolvikDir + "\\ \r\nConfiguration file of TrolvikAutoUpdate is \r\n  " + confPath +
+           "\r\n\r\nAbort = Quit\r\nIgnore = Continue (you will get asked to upgrade or "
+           "not)\r\n** DIALOG END **";
+}
+
+enum class Answer { None, Yes, YesTicked, NoTicked };
+
+// One row of the decision. The game is r987 (or unreadable when installed is false); the source
+// offers target. Rows that update offer -1, so that Update stops at once with its error item.
+struct DecisionCase {
+    const char* name;
+    bool force;
+    bool installed;
+    const char* target;
+    bool askBeforeUpdate;
+    const char* warningButton;   // nullptr: no warning expected
+    const char* questionCaption; // nullptr: no question expected
+    Answer answer;
+    std::vector<std::string> expectedLog;
+    bool expectedAskBeforeUpdate;
+};
+
+void PrintTo(const DecisionCase& decisionCase, std::ostream* out) {
+    *out << decisionCase.name;
+}
+
+class DecisionTest : public WorkingDirectoryTest, public testing::WithParamInterface<DecisionCase> {
+protected:
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+
+    DecisionTest() { updater_.FTrolvikDir = Directory().Path(); }
+
+    TUpdater updater_;
+    test_support::LoopbackHttpServer nightlyServer_{
+        test_support::CompiledInPort(server_addresses::kNightlyServer)};
+};
+
+TEST_P(DecisionTest, LogsEveryStepAndAsksOnlyWhenWanted) {
+    const DecisionCase& row = GetParam();
+    if (row.installed) {
+        std::filesystem::copy_file(
+            test_support::WindowsPathOfHostPath(TRVKAU_NIGHTLY_987_GAME_FILE),
+            Directory() / "trolvik.exe");
+    }
+    nightlyServer_.Serve("/devs/rev", test_support::Reply::Document(std::string(row.target)));
+    updater_.FAskBeforeUpdate = row.askBeforeUpdate;
+    WindowScript script;
+    if (row.warningButton != nullptr) {
+        script.Expect("Warning", [&row](Window& box) { box.Click(row.warningButton); });
+    }
+    if (row.questionCaption != nullptr) {
+        script.Expect(row.questionCaption, [&row](Window& question) {
+            if (row.answer == Answer::YesTicked || row.answer == Answer::NoTicked) {
+                question.Click("SkipDialogNextTimeCB");
+            }
+            const char* button = row.answer == Answer::NoTicked ? "NoButton" : "YesButton";
+            question.Then([button](Window& ready) { ready.Click(button); });
+        });
+    }
+    TRunLog log;
+    try {
+        updater_.CheckForUpdates(log, row.force);
+    } catch (const std::exception&) {
+        // Which error ended the run shows in the log.
+    }
+
+    std::vector<std::string> expected = row.expectedLog;
+    std::replace(expected.begin(), expected.end(), std::string(kDialog),
+                 DialogItem(updater_.FTrolvikDir, IniPath()));
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(updater_.FAskBeforeUpdate, row.expectedAskBeforeUpdate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DecisionTest,
+    testing::Values(
+        DecisionCase{"EqualRevisionsDoNothing",
+                     false,
+                     true,
+                     "987\n",
+                     true,
+                     nullptr,
+                     nullptr,
+                     Answer::None,
+                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: 987",
+                      "Checking which revsion is installed localy at the moment ...",
+                      "Installed revision: 987", kPreCheck},
+                     true},
+        DecisionCase{"ForcedUpdatesWithoutLookingOrAsking",
+                     true,
+                     true,
+                     "-1\n",
+                     true,
+                     nullptr,
+                     nullptr,
+                     Answer::None,
+                     {"procedure CheckForUpdates", "ForceUpdate = True", "Target Revision: -1",
+                      kPreCheck, kDifferent, "User don't want to get asked, so just update",
+                      "procedure Update", kUpdateError},
+                     true},
+        DecisionCase{"AbortAfterTheWarningQuits",
+                     false,
+                     false,
+                     "988\n",
+                     true,
+                     "Abort",
+                     nullptr,
+                     Answer::None,
+                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: 988",
+                      "Checking which revsion is installed localy at the moment ...",
+                      "Installed revision: -1", kDialog, "User selected \"Abort\""},
+                     true},
+        DecisionCase{"IgnoreAfterTheWarningForcesWithoutAQuestion",
+                     false,
+                     false,
+                     "-1\n",
+                     true,
+                     "Ignore",
+                     nullptr,
+                     Answer::None,
+                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: -1",
+                      "Checking which revsion is installed localy at the moment ...",
+                      "Installed revision: -1", kDialog,
+                      "User selected \"Ignore\" -> ForceUpdate := True", kPreCheck, kDifferent,
+                      "User don't want to get asked, so just update", "procedure Update",
+                      kUpdateError},
+                     true},
+        DecisionCase{"NotAskingUpdatesAtOnce",
+                     false,
+                     true,
+                     "-1\n",
+                     false,
+                     nullptr,
+                     nullptr,
+                     Answer::None,
+                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: -1",
+                      "Checking which revsion is installed localy at the moment ...",
+                      "Installed revision: 987", kPreCheck, kDifferent,
+                      "User don't want to get asked, so just update", "procedure Update",
+                      kUpdateError},
+                     false},
+        DecisionCase{"NoToTheUpgradeKeepsAskingEvenTicked",
+                     false,
+                     true,
+                     "988\n",
+                     true,
+                     nullptr,
+                     "Upgrade Trolvik to r988?",
+                     Answer::NoTicked,
+                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: 988",
+                      "Checking which revsion is installed localy at the moment ...",
+                      "Installed revision: 987", kPreCheck, kDifferent,
+                      "User want to be asked before update, so ask user"},
+                     true},
+        DecisionCase{"YesTickedToTheDowngradeStopsAsking",
+                     false,
+                     true,
+                     "-1\n",
+                     true,
+                     nullptr,
+                     "Downgrade Trolvik to r-1?",
+                     Answer::YesTicked,
+                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: -1",
+                      "Checking which revsion is installed localy at the moment ...",
+                      "Installed revision: 987", kPreCheck, kDifferent,
+                      "User want to be asked before update, so ask user",
+                      "User wanted to update, so lets do so :)", "procedure Update", kUpdateError},
+                     false}),
+    test_support::CaseName());
+
+} // namespace

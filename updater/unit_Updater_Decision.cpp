@@ -1,0 +1,113 @@
+#include "updater/unit_Updater.h"
+
+#include "forms/form_UpgradeQuestion.h"
+#include "lookup/unit_RevisionLookup.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/text_rules.h"
+#include "updater/revision_source.h"
+#include "updater/unit_QuitException.h"
+
+namespace {
+
+using text::FromInteger;
+
+std::string UnreadableRevisionWarning(const std::string& trolvikDir, const std::string& confPath) {
+    return "WARNING: Failed to read current installed revision from trolvik.exe. \r\n"
+           "\r\n"
+           "Please check that your Trolvik installation is correct and that the correct path to "
+           "Trolvik directory is given. \r\n"
+           "\r\n"
+           "Current path to Trolvik directory is: \r\n"
+           "  " +
+           trolvikDir +
+           "\\ \r\n"
+           "Configuration file of TrolvikAutoUpdate is \r\n"
+           "  " +
+           confPath +
+           "\r\n"
+           "\r\n"
+           "Abort = Quit\r\n"
+           "Ignore = Continue (you will get asked to upgrade or not)";
+}
+
+struct UpgradeQuestion {
+    std::string message;
+    std::string caption;
+};
+
+UpgradeQuestion ComposeQuestion(std::int32_t target, std::int32_t installed,
+                                const std::string& sourceName) {
+    if (target > installed) {
+        return {"There is a newer revision available (r" + FromInteger(target) + ") for \"" +
+                    sourceName + "\". Current installed revision is r" + FromInteger(installed) +
+                    ". Do you wish to upgrade?",
+                "Upgrade Trolvik to r" + FromInteger(target) + "?"};
+    }
+    return {"The revison reported for \"" + sourceName + "\" is r" + FromInteger(target) +
+                ", which is lower than the currently installed r" + FromInteger(installed) +
+                ". Do you wish to downgrade?",
+            "Downgrade Trolvik to r" + FromInteger(target) + "?"};
+}
+
+} // namespace
+
+std::int32_t TUpdater::GetTargetRevision(TRunLog& log) const {
+    const std::int32_t target = GetRevisionFromUrl(RevisionDocumentUrl(FRevisionLookupSource));
+    log.push_back("Target Revision: " + FromInteger(target));
+    return target;
+}
+
+std::int32_t TUpdater::GetInstalledRevision(TRunLog& log, bool& ForceUpdate) const {
+    if (ForceUpdate) {
+        return -1;
+    }
+    log.emplace_back("Checking which revsion is installed localy at the moment ...");
+    const std::int32_t installed = GetLocalRevision(FTrolvikDir);
+    log.push_back("Installed revision: " + FromInteger(installed));
+    if (installed != -1) {
+        return installed;
+    }
+    const std::string warning = UnreadableRevisionWarning(FTrolvikDir, FConfPath);
+    log.push_back("** DIALOG BEGIN**\r\n" + warning + "\r\n** DIALOG END **");
+    const int answer =
+        platform::MessageDlg(warning, platform::MsgDlgType::Warning,
+                             {platform::MsgDlgBtn::Abort, platform::MsgDlgBtn::Ignore}, 0);
+    if (answer == platform::mrAbort) {
+        log.emplace_back("User selected \"Abort\"");
+        throw EQuitException("Upgrade aborted");
+    }
+    log.emplace_back("User selected \"Ignore\" -> ForceUpdate := True");
+    ForceUpdate = true;
+    return -1;
+}
+
+void TUpdater::CheckForUpdates(TRunLog& log, bool ForceUpdate) {
+    log.emplace_back("procedure CheckForUpdates");
+    log.push_back("ForceUpdate = " + text::FromBoolean(ForceUpdate));
+    platform::Application::ProcessMessages();
+    const std::int32_t target = GetTargetRevision(log);
+    FInstalledRevision = GetInstalledRevision(log, ForceUpdate);
+    log.emplace_back(
+        "Pre checking if reported revision for current revision source is diferent than installed");
+    if (target == FInstalledRevision && !ForceUpdate) {
+        return;
+    }
+    log.emplace_back("The reported revision for current revision source is diferent than the "
+                     "installed");
+    if (!FAskBeforeUpdate || ForceUpdate) {
+        log.emplace_back("User don't want to get asked, so just update");
+        Update(log, target, ForceUpdate);
+        return;
+    }
+    log.emplace_back("User want to be asked before update, so ask user");
+    const UpgradeQuestion question =
+        ComposeQuestion(target, FInstalledRevision, GetRevisionSourceName(FRevisionLookupSource));
+    bool skipNextTime = false;
+    if (TUpgradeQuestionForm::ShowUpgradeQuestion(question.message, question.caption,
+                                                  skipNextTime)) {
+        log.emplace_back("User wanted to update, so lets do so :)");
+        FAskBeforeUpdate = !skipNextTime;
+        Update(log, target, ForceUpdate);
+    }
+}

@@ -1,0 +1,54 @@
+#include "updater/unit_Updater.h"
+
+#include "forms/form_List.h"
+#include "forms/form_UnZip.h"
+#include "platform/exception.h"
+#include "updater/unit_QuitException.h"
+
+#include <exception>
+#include <vector>
+
+void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdate) {
+    log.emplace_back("procedure Update");
+    if (TargetRevision == -1 || (FInstalledRevision == -1 && !ForceUpdate)) {
+        log.emplace_back(
+            "ERROR: (TargetRevision = -1) or ((FInstalledRevision = -1) and not ForceUpdate) = "
+            "true");
+        throw Exception(
+            "ForceUpdate = false and either instaleld or last available revision is = -1");
+    }
+    if (FInstalledRevision == TargetRevision && !ForceUpdate) {
+        return;
+    }
+    MakeSureZipFileExist(log, TargetRevision);
+    InstallZip(log, GetZipFilePath(TargetRevision));
+    if (!FSkipChangeLog) {
+        log.emplace_back("User want to see changelog, so get the changes.");
+        std::vector<std::string> changes;
+        GetChanges(log, FInstalledRevision, TargetRevision, changes);
+        log.emplace_back("Got changes. Now display them in a window.");
+        FSkipChangeLog = TListForm::ShowChangeLog(changes, "Change Log");
+        log.emplace_back("User closed the modal changelog window");
+    }
+}
+
+void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
+    log.emplace_back("InstallZip procedure");
+    if (!Unzip(zipFilePath, log)) {
+        log.emplace_back("Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
+                         "because Unzip failed");
+        throw EQuitException("Unzip failed");
+    }
+}
+
+bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
+    TUnZipForm unzipForm;
+    try {
+        unzipForm.SetZipAndTarget(zipFilePath, FTrolvikDir);
+        unzipForm.RunUnzip(FAskBeforeOverwrite, log);
+    } catch (const std::exception&) {
+        // The unzip runner has told the user already; the caller turns this into a quiet quit.
+        return false;
+    }
+    return true;
+}
