@@ -247,6 +247,12 @@ bool TMainForm::UserWantsInstall() const {
 }
 
 void TMainForm::btnSaveAndAutoUpdateClick() {
+    try {
+        Updater->CheckForNewUpdaterVersion();
+    } catch (const EQuitException&) {
+        Application::Terminate();
+        return;
+    }
     bool force = false;
     if (!Updater->IsTrolvikInstalled()) {
         if (!UserWantsInstall()) {

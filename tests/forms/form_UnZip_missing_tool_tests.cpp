@@ -22,13 +22,13 @@ using testing_support::WindowScript;
 // The current directory holds a working unzip.exe: the runner must not take that one.
 TEST(UnZipFormMissingToolTest, TellsTheUserWhereTheToolBelongsAndFails) {
     platform::Application::Initialize();
-    const test_support::TemporaryDirectory directory;
-    const test_support::ScopedCurrentDirectory current(directory.Path());
-    test_support::WriteFileBytes(
+    const testing_support::TemporaryDirectory directory;
+    const testing_support::ScopedCurrentDirectory current(directory.Path());
+    testing_support::WriteFileBytes(
         directory / "unzip.exe",
-        test_support::ReadFileBytes(test_support::WindowsPathOfHostPath(TRVKAU_UNZIP_EXE_FILE)));
+        testing_support::ReadFileBytes(testing_support::WindowsPathOfHostPath(TRVKAU_UNZIP_EXE_FILE)));
     const std::string zip = directory / "package.zip";
-    test_support::WriteFileBytes(zip, test_support::MakeZip({{"file.txt", "content"}}));
+    testing_support::WriteFileBytes(zip, test_support::MakeZip({{"file.txt", "content"}}));
     WindowScript script;
     script.Expect("Unzip", [](Window&) {});
     script.Expect("Error", [](Window& window) {
@@ -51,7 +51,7 @@ TEST(UnZipFormMissingToolTest, TellsTheUserWhereTheToolBelongsAndFails) {
 
     EXPECT_FALSE(form.Visible());
     EXPECT_THAT(log, ElementsAre("unzip.exe -o \"" + zip + "\" -d \"" + directory.Path() + "\""));
-    EXPECT_FALSE(test_support::PathExists(directory / "file.txt"));
+    EXPECT_FALSE(testing_support::PathExists(directory / "file.txt"));
 }
 
 } // namespace

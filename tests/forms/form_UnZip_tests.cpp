@@ -17,10 +17,10 @@
 namespace {
 
 using test_support::MakeZip;
-using test_support::PathExists;
-using test_support::ReadFileBytes;
-using test_support::TemporaryDirectory;
-using test_support::WriteFileBytes;
+using testing_support::PathExists;
+using testing_support::ReadFileBytes;
+using testing_support::TemporaryDirectory;
+using testing_support::WriteFileBytes;
 using testing::ElementsAre;
 using testing_support::Window;
 using testing_support::WindowScript;
@@ -31,7 +31,7 @@ class UnZipFormTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { platform::Application::Initialize(); }
 
-    UnZipFormTest() { test_support::MakeDirectory(target_); }
+    UnZipFormTest() { testing_support::MakeDirectory(target_); }
 
     void WritePackage(const std::string& content) {
         WriteFileBytes(zip_, MakeZip({{"data/", ""}, {"data/file.txt", content}}));
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(UnZipFormTest, ShowsProgressAndOverwritesWithoutAskingOnPathsWithSpaces) {
     WritePackage("new content");
-    test_support::MakeDirectory(target_ + "\\data");
+    testing_support::MakeDirectory(target_ + "\\data");
     WriteFileBytes(target_ + "\\data\\file.txt", "old content");
     WindowScript script;
     script.Expect("Unzip", [this](Window& window) {
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseWhileRunningTest,
                          testing::Values(CloseCase{"NoLetsTheRunEndNormally", "No", ""},
                                          CloseCase{"YesEndsItAsAFailure", "Yes",
                                                    "Unzip process failed"}),
-                         test_support::CaseName());
+                         testing_support::CaseName());
 
 TEST_F(UnZipFormTest, RunUnzipWhileTheToolRunsDoesNothing) {
     WritePackage("content");

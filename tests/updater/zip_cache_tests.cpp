@@ -20,13 +20,13 @@
 
 namespace {
 
-using test_support::ExclusiveFileLock;
+using testing_support::ExclusiveFileLock;
 using test_support::LoopbackHttpServer;
-using test_support::PathExists;
-using test_support::ReadFileBytes;
+using testing_support::PathExists;
+using testing_support::ReadFileBytes;
 using test_support::Reply;
-using test_support::SetFileFlags;
-using test_support::WriteFileBytes;
+using testing_support::SetFileFlags;
+using testing_support::WriteFileBytes;
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
 using testing_support::Window;
@@ -143,7 +143,7 @@ TEST_F(ZipCacheTest, AMissingGameDirectoryIsNeverCreated) {
 }
 
 TEST_F(ZipCacheTest, AFileInTheWayOfADirectoryStopsThePreparationThere) {
-    test_support::MakeDirectory(Game("\\AutoUpdateCache"));
+    testing_support::MakeDirectory(Game("\\AutoUpdateCache"));
     WriteFileBytes(Game("\\AutoUpdateCache\\LastNightly"), "not a directory");
 
     EXPECT_THROW(updater_.PrepareZipCache(), SystemError);
@@ -159,7 +159,7 @@ TEST_F(ZipCacheTest, ClearingDeletesTheZipFilesOfOneSourceAndLeavesWhatResists) 
     SetFileFlags(LastNightly("hidden.zip"), {.hidden = true});
     SetFileFlags(LastNightly("system.zip"), {.system = true});
     SetFileFlags(LastNightly("readonly.zip"), {.readOnly = true});
-    test_support::MakeDirectory(LastNightly("folder.zip"));
+    testing_support::MakeDirectory(LastNightly("folder.zip"));
     WriteFileBytes(LastNightly("folder.zip\\inner.zip"), "inner");
     WriteFileBytes(CoopPublic("other.zip"), "other");
 
@@ -229,7 +229,7 @@ TEST_P(CopyFromOtherSourceTest, ClearsTheCurrentDirectoryThenCopiesAndKeepsTheOr
 INSTANTIATE_TEST_SUITE_P(BothSources, CopyFromOtherSourceTest,
                          testing::Values(CopyCase{"LastNightly", rsLastNightly},
                                          CopyCase{"CoopPublicServer", rsCoopPublicServer}),
-                         test_support::CaseName());
+                         testing_support::CaseName());
 
 TEST_F(LocalPackageTest, WithoutClearingTheOtherPackagesStay) {
     updater_.FAutoClearZipCache = false;
@@ -292,7 +292,7 @@ TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
 TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {
     server_.Serve("/win32/TRVK-win32-nightly-r987.zip", Reply::Document("zip bytes"));
     // A directory of the package's name: the finished download cannot take its place.
-    test_support::MakeDirectory(LastNightly("TRVK-win32-nightly-r987.zip"));
+    testing_support::MakeDirectory(LastNightly("TRVK-win32-nightly-r987.zip"));
     const std::string zipPath = LastNightly("TRVK-win32-nightly-r987.zip");
     std::string shown;
     WindowScript script;
