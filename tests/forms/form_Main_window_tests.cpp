@@ -1,7 +1,10 @@
 // The configuration window's frame, layout, placement and focus, and what its default button does.
 #include "tests/forms/main_form_fixture.h"
 
+#include "lookup/server_addresses.h"
 #include "tests/support/case_name.h"
+#include "tests/support/compiled_in_servers.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -195,20 +198,40 @@ TEST_F(MainFormTest, AfterARunWithoutStartingTheWindowComesBack) {
     RunMainForm();
 }
 
+// The updater's web space offers a newer version; Quit in its notice ends the program at once.
+TEST_F(MainFormTest, QuitInTheNewVersionNoticeEndsTheProgramWithoutARun) {
+    InstallGame();
+    Updater->FCheckForSelfUpdates = true;
+    test_support::LoopbackHttpServer webSpace(
+        test_support::CompiledInPort(server_addresses::kSelfServer));
+    webSpace.Serve("/trvkau/AUServer/SelfUpdate/",
+                   test_support::Reply::Document("Trolvik Auto Update 1.2|4|http://t.example/|"));
+    WindowScript script;
+    script.Expect(Title(), [](Window& window) { window.Click("btnSaveAndAutoUpdate"); });
+    script.Expect("New version of Trolvik Auto Update",
+                  [](Window& notice) { notice.Click("QuitButton"); });
+    RunMainForm();
+    EXPECT_FALSE(test_support::PathExists(LogPath()));
+    EXPECT_EQ(script.WindowsSeen(), 2);
+}
+
 TEST_F(MainFormTest, AfterARunThatStartsTheGameTheProgramEnds) {
     InstallGame();
     Updater->FShouldTrolvikBeStarted = true;
     WindowScript script;
     script.Expect(Title(), [](Window& window) { window.Click("btnSaveAndAutoUpdate"); });
+    // The please-wait notice of the game's start; it closes by itself.
+    script.Expect("", [](Window&) {});
     RunMainForm();
     EXPECT_TRUE(test_support::PathExists(LogPath()));
-    EXPECT_EQ(script.WindowsSeen(), 1);
+    EXPECT_EQ(script.WindowsSeen(), 2);
 }
 
 // The log cannot be written where a directory of its name stands: the run fails, the error is
 // reported with the application's title, and the window comes back.
 TEST_F(MainFormTest, AfterAFailedRunTheErrorIsReportedAndTheWindowComesBack) {
     InstallGame();
+    Updater->FShouldTrolvikBeStarted = false;
     test_support::MakeDirectory(LogPath());
     WindowScript script;
     script.Expect(Title(), [](Window& window) { window.Click("btnSaveAndAutoUpdate"); });

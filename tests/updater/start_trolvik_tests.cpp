@@ -16,9 +16,9 @@
 
 namespace {
 
-using testing::ElementsAre;
 using test_support::Window;
 using test_support::WindowScript;
+using testing::ElementsAre;
 
 // The updater's working directory is not the game directory, so a game started without the
 // proper one would show it.
