@@ -27,16 +27,14 @@ struct ErrorBox {
 class ProgramEntryTest : public WorkingDirectoryTest {
 protected:
     // Runs the program and answers the one error box that it must show. In the interactive mode
-    // the configuration window comes first and is closed; an unattended run first shows the
-    // please-wait notice of the game's start, which closes by itself.
+    // the configuration window comes first and is closed; an unattended run here fails before it
+    // shows anything, since no revision document can be had.
     ErrorBox RunExpectingErrorBox(const CommandLineArguments& arguments, bool interactive = false) {
         ErrorBox seen;
         WindowScript script;
         if (interactive) {
             script.Expect("Trolvik Auto Update 1.1",
                           [](Window& window) { window.CloseFromTitleBar(); });
-        } else {
-            script.Expect("", [](Window&) {});
         }
         script.Expect("Error", [&](Window& box) {
             seen.text = box.Control("Message").caption;
@@ -51,7 +49,7 @@ protected:
             box.PressKey(Key::Enter);
         });
         RunTrolvikAutoUpdate(arguments);
-        EXPECT_EQ(script.WindowsSeen(), 2);
+        EXPECT_EQ(script.WindowsSeen(), interactive ? 2 : 1);
         EXPECT_EQ(Updater, nullptr);
         return seen;
     }

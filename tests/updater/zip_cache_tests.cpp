@@ -272,6 +272,7 @@ TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
     const std::string reason = "HTTP/1.1 404 Not Found";
     std::vector<std::string> logAtMessage;
     WindowScript script;
+    script.Expect("", [](Window&) {}); // the please-wait notice of the download
     script.Expect("Trolvik Auto Update 1.1", [&](Window& window) {
         logAtMessage = log_;
         EXPECT_EQ(window.Control("Message").caption,
@@ -296,6 +297,7 @@ TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {
     const std::string zipPath = LastNightly("TRVK-win32-nightly-r987.zip");
     std::string shown;
     WindowScript script;
+    script.Expect("", [](Window&) {}); // the please-wait notice of the download
     script.Expect("Trolvik Auto Update 1.1", [&](Window& window) {
         shown = window.Control("Message").caption;
         window.PressKey(test_support::Key::Enter);
