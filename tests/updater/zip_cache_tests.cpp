@@ -4,6 +4,7 @@
 #include "platform/exception.h"
 #include "platform/system_error.h"
 #include "tests/support/case_name.h"
+#include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
@@ -39,12 +40,6 @@ const std::string kWarningFile =
 const auto kInvalidSource = static_cast<TRevisionSource>(2);
 
 // The port of the compiled-in nightly server, which the Windows test build puts on the loopback.
-std::uint16_t NightlyServerPort() {
-    const std::string_view address = server_addresses::kNightlyServer;
-    return static_cast<std::uint16_t>(
-        std::stoi(std::string(address.substr(address.rfind(':') + 1))));
-}
-
 // An updater whose game directory is the test's working directory.
 class ZipCacheTest : public WorkingDirectoryTest {
 protected:
@@ -249,7 +244,7 @@ protected:
         return std::string(server_addresses::kNightlyServer) + "/win32/" + name;
     }
 
-    LoopbackHttpServer server_{NightlyServerPort()};
+    LoopbackHttpServer server_{test_support::CompiledInPort(server_addresses::kNightlyServer)};
 };
 
 TEST_F(DownloadPackageTest, DownloadsTheMissingPackageAfterClearingTheCurrentDirectory) {
