@@ -1,7 +1,7 @@
 #include "platform/output_file.h"
 
 #include "platform/win32/last_error.h"
-#include "platform/win32/unique_handle.h"
+#include "platform/win32/scoped_handles.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-using win32::UniqueHandle;
+using win32::UniqueKernelHandle;
 
 std::string Quoted(const std::string& path) {
     return "\"" + path + "\"";
@@ -17,7 +17,7 @@ std::string Quoted(const std::string& path) {
 
 class Win32OutputFile : public OutputFile {
 public:
-    Win32OutputFile(UniqueHandle handle, std::string path)
+    Win32OutputFile(UniqueKernelHandle handle, std::string path)
         : handle_(std::move(handle)), path_(std::move(path)) {}
 
     [[nodiscard]] const std::string& Path() const noexcept override { return path_; }
@@ -26,7 +26,7 @@ public:
         while (!bytes.empty()) {
             const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
             DWORD written = 0;
-            if (WriteFile(handle_.Get(), bytes.data(), count, &written, nullptr) == FALSE) {
+            if (WriteFile(handle_.get(), bytes.data(), count, &written, nullptr) == FALSE) {
                 win32::ThrowLastError("Cannot write the file " + Quoted(path_));
             }
             bytes.remove_prefix(written);
@@ -34,13 +34,14 @@ public:
     }
 
     void Close() override {
-        if (!handle_.Reset()) {
+        // Closing is where a full disk or a lost network share may first show.
+        if (handle_ && CloseHandle(handle_.release()) == FALSE) {
             win32::ThrowLastError("Cannot close the file " + Quoted(path_));
         }
     }
 
 private:
-    UniqueHandle handle_;
+    UniqueKernelHandle handle_;
     std::string path_;
 };
 
@@ -54,9 +55,10 @@ std::unique_ptr<OutputFile> CreateUniqueFile(const std::string& prefix, const st
         path += '-';
         path += std::to_string(attempt);
         path += suffix;
-        UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (handle.Valid()) {
+        UniqueKernelHandle handle =
+            win32::OwnFileHandle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (handle) {
             return std::make_unique<Win32OutputFile>(std::move(handle), std::move(path));
         }
         if (GetLastError() != ERROR_FILE_EXISTS || attempt == 1000) {
