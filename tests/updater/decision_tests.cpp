@@ -7,6 +7,7 @@
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
+#include "tests/updater/run_log_items.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -21,25 +22,14 @@ namespace {
 using test_support::Window;
 using test_support::WindowScript;
 
-constexpr const char* kPreCheck =
-    "Pre checking if reported revision for current revision source is diferent than installed";
-constexpr const char* kDifferent =
-    "The reported revision for current revision source is diferent than the installed";
+using run_log_items::kDifferent;
+using run_log_items::kPreCheck;
+
 constexpr const char* kUpdateError =
     "ERROR: (TargetRevision = -1) or ((FInstalledRevision = -1) and not ForceUpdate) = true";
 
 // Stands for the warning's dialog item, which names the test's own directories.
 constexpr const char* kDialog = "<dialog>";
-
-std::string DialogItem(const std::string& trolvikDir, const std::string& confPath) {
-    return "** DIALOG BEGIN**\r\nWARNING: Failed to read current installed revision from "
-           "trolvik.exe. \r\n\r\nPlease check that your Trolvik installation is correct and "
-           "that the correct path to Trolvik directory is given. \r\n\r\nCurrent path to "
-           "Trolvik directory is: \r\n  " +
-           trolvikDir + "\\ \r\nConfiguration file of TrolvikAutoUpdate is \r\n  " + confPath +
-           "\r\n\r\nAbort = Quit\r\nIgnore = Continue (you will get asked to upgrade or "
-           "not)\r\n** DIALOG END **";
-}
 
 enum class Answer { None, Yes, YesTicked, NoTicked };
 
@@ -104,7 +94,7 @@ TEST_P(DecisionTest, LogsEveryStepAndAsksOnlyWhenWanted) {
 
     std::vector<std::string> expected = row.expectedLog;
     std::replace(expected.begin(), expected.end(), std::string(kDialog),
-                 DialogItem(updater_.FTrolvikDir, IniPath()));
+                 run_log_items::UnreadableRevisionDialog(updater_.FTrolvikDir, IniPath()));
     EXPECT_EQ(log, expected);
     EXPECT_EQ(updater_.FAskBeforeUpdate, row.expectedAskBeforeUpdate);
 }

@@ -1,4 +1,5 @@
 #include "platform/system_error.h"
+#include "tests/support/case_name.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
 #include "updater/unit_Updater.h"
@@ -45,8 +46,16 @@ TEST_F(GetChangesTest, ALowerTargetGivesOneSentenceWithoutOpeningTheFile) {
                                       "Therefor no changes are displayed here."));
 }
 
-TEST_F(GetChangesTest, AFileWithoutHeadersGivesTheFailureItem) {
-    WriteChangeLog("Rxyz\r\nnothing here\r\n");
+struct HeaderlessCase {
+    const char* name;
+    const char* content;
+};
+
+class HeaderlessChangeLogTest : public GetChangesTest,
+                                public testing::WithParamInterface<HeaderlessCase> {};
+
+TEST_P(HeaderlessChangeLogTest, GivesTheFailureItem) {
+    WriteChangeLog(GetParam().content);
 
     updater_.GetChanges(log_, -1, 120, changes_);
 
@@ -54,6 +63,11 @@ TEST_F(GetChangesTest, AFileWithoutHeadersGivesTheFailureItem) {
                                   "Failed to read changes from changes.txt"));
     EXPECT_THAT(changes_, ElementsAre("Failed to read changes from changes.txt.\r\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, HeaderlessChangeLogTest,
+                         testing::Values(HeaderlessCase{"NoHeaders", "Rxyz\r\nnothing here\r\n"},
+                                         HeaderlessCase{"Empty", ""}),
+                         test_support::CaseName());
 
 TEST_F(GetChangesTest, AMissingFileIsAFileErrorNamingIt) {
     try {

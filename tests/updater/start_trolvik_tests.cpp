@@ -1,9 +1,9 @@
 #include "platform/application.h"
 #include "tests/support/process.h"
 #include "tests/support/temporary_directory.h"
-#include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
+#include "tests/updater/game_fixture.h"
 #include "updater/unit_Updater.h"
 
 #include <gmock/gmock.h>
@@ -12,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -58,13 +57,7 @@ TEST_F(StartTrolvikTest, StartsTheGameInTheGameDirectory) {
     EXPECT_THAT(Start(), ElementsAre("procedure StartTrolvik", "Starting Trolvik ...",
                                      "Succeded to start Trolvik :)"));
 
-    // The game runs on its own; give it a while to write what it saw.
-    const std::string report = game_ / "working_directory.txt";
-    for (int tries = 0; tries < 100 && !test_support::PathExists(report); ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(test_support::ReadFileBytes(report), game_.Path());
+    EXPECT_EQ(game_fixture::ReportedWorkingDirectory(game_.Path()), game_.Path());
 }
 
 TEST_F(StartTrolvikTest, MissingGameIsOnlyLogged) {

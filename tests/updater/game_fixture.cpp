@@ -1,0 +1,41 @@
+#include "tests/updater/game_fixture.h"
+
+#include "tests/support/process.h"
+#include "tests/support/test_files.h"
+#include "tests/support/zip_writer.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace game_fixture {
+
+std::string NightlyPackage(const std::string& changeLog) {
+    return test_support::MakeZip(
+        {{"trolvik.exe", test_support::ReadFileBytes(
+                             test_support::WindowsPathOfHostPath(TRVKAU_GAME_FIXTURE_FILE))},
+         {"changes.log", changeLog}});
+}
+
+std::string ReportedWorkingDirectory(const std::string& gameDir) {
+    const std::string report = gameDir + "\\working_directory.txt";
+    // The game writes the whole path at once when it closes the file, so any text is all of it.
+    for (int tries = 0; tries < 100; ++tries) {
+        if (test_support::PathExists(report)) {
+            try {
+                std::string reported = test_support::ReadFileBytes(report);
+                if (!reported.empty()) {
+                    // The game ends right after; let it go before its directory is removed.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    return reported;
+                }
+            } catch (const std::runtime_error&) {
+                // Still being written: try again.
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+} // namespace game_fixture
