@@ -4,7 +4,6 @@
 //
 //   window_driver [--desktop NAME] COMMAND CAPTION ...
 //     wait  CAPTION [SECONDS]            waits until a window with CAPTION is shown
-//     texts CAPTION [SECONDS]            waits for it and prints its texts
 //     press CAPTION BUTTON [SECONDS]     waits for it, prints its texts, presses BUTTON
 //     tick  CAPTION CHECKBOX [SECONDS]   waits for it and ticks CHECKBOX
 //     gone  CAPTION [SECONDS]            waits until no window with CAPTION is shown
@@ -246,12 +245,8 @@ int Run(const std::vector<std::string>& arguments) {
     const std::string command = arguments.size() > 1 ? arguments[0] : "";
     const std::string caption = arguments.size() > 1 ? arguments[1] : "";
     const bool withControl = arguments.size() > 2;
-    if (command == "wait" || command == "texts") {
-        HWND window = WaitForWindow(caption, Seconds(arguments, 2));
-        if (window != nullptr && command == "texts") {
-            PrintTexts(window);
-        }
-        return window != nullptr ? 0 : 1;
+    if (command == "wait") {
+        return WaitForWindow(caption, Seconds(arguments, 2)) != nullptr ? 0 : 1;
     }
     if (command == "press" && withControl) {
         HWND window = WaitForWindow(caption, Seconds(arguments, 3));
@@ -269,7 +264,7 @@ int Run(const std::vector<std::string>& arguments) {
     if (command == "gone") {
         return WaitUntilGone(caption, Seconds(arguments, 2)) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: window_driver [--desktop NAME] wait|texts|press|tick|gone CAPTION "
+    std::fprintf(stderr, "usage: window_driver [--desktop NAME] wait|press|tick|gone CAPTION "
                          "[BUTTON|CHECKBOX] [SECONDS]\n");
     return 2;
 }
