@@ -4,7 +4,8 @@
 #
 # With a display (DISPLAY set) the configuration window opens on it: press "Update & Play".
 # Without one, an unattended run plays under Xvfb: a driver answers the upgrade question and closes
-# the change log, screenshots go to build/windows/demo-run/, and the run log is printed.
+# the change log, screenshots go to build/windows/demo-run/, and the run log is printed. Wine's own
+# notes go to build/windows/demo-run/wine.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -42,7 +43,7 @@ status=0
 cd "$run/program"
 if [[ -n ${DISPLAY:-} ]]; then
     echo "The configuration window opens; press \"Update & Play\" to update the demo game."
-    "$root/tools/wine-run.sh" "$run/wine" TrolvikAutoUpdate.exe
+    "$root/tools/wine-run.sh" "$run/wine" TrolvikAutoUpdate.exe 2>"$run/wine.log"
 else
     wine_run() { "$root/tools/wine-run.sh" "$run/wine" "$@"; }
     driver() { wine_run "$build/tests/driver/window_driver.exe" --desktop demo "$@"; }
