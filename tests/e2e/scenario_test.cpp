@@ -31,7 +31,7 @@ void Prepare(EndToEndRun& run, const Scenario& scenario) {
 }
 
 testing::AssertionResult ShowsInOrder(const Lines& shown, const Lines& wanted) {
-    if (std::ranges::search(shown, wanted).begin() != shown.end() || wanted.empty()) {
+    if (wanted.empty() || std::ranges::search(shown, wanted).begin() != shown.end()) {
         return testing::AssertionSuccess();
     }
     auto failure = testing::AssertionFailure() << "the window showed:\n";
