@@ -1,25 +1,59 @@
 // A driver for end-to-end runs: a separate process that finds the program's windows by their
-// captions, prints their texts and presses their buttons, the way a user would meet them. The
-// program under test has no code path of its own for it.
+// captions, prints their texts, ticks their check boxes and presses their buttons, the way a user
+// would meet them. The program under test has no code path of its own for it.
 //
-//   window_driver wait  CAPTION [SECONDS]          waits until a window with CAPTION is shown
-//   window_driver press CAPTION BUTTON [SECONDS]   waits for it, prints its texts, presses BUTTON
-//   window_driver gone  CAPTION [SECONDS]          waits until no window with CAPTION is shown
-// Exit status 0 on success, 1 when the time ran out, 2 on wrong usage.
-#include <windows.h>
+//   window_driver [--desktop NAME] COMMAND CAPTION ...
+//     wait  CAPTION [SECONDS]            waits until a window with CAPTION is shown
+//     press CAPTION BUTTON [SECONDS]     waits for it, prints its texts, presses BUTTON
+//     tick  CAPTION CHECKBOX [SECONDS]   waits for it and ticks CHECKBOX
+//     gone  CAPTION [SECONDS]            waits until no window with CAPTION is shown
+// --desktop looks at the windows of a Wine desktop made by "explorer /desktop=NAME,...", which a
+// program on the default desktop does not see. Texts are printed as "[caption]", then one block per
+// control, each of its lines indented by two spaces; a check box shows "[x] " or "[ ] " first.
+// Exit status 0 on success, 1 when the time ran out or the control is missing, 2 on wrong usage.
+#include "platform/win32/scoped_handles.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-std::string WindowText(HWND window) {
+struct CloseDesktopRelease {
+    void operator()(HDESK desktop) const noexcept { CloseDesktop(desktop); }
+};
+using UniqueDesktop = platform::win32::UniqueHandle<HDESK, CloseDesktopRelease>;
+
+constexpr auto kPollInterval = std::chrono::milliseconds(100);
+// Long enough for a program that pumps its messages; a program stuck in a blocking call is not.
+constexpr UINT kReplyMilliseconds = 2000;
+
+// The caption of a top-level window: the system keeps it for every process.
+std::string Caption(HWND window) {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The text of a control of another process, which only the control itself knows (an edit
+// control's text, for one). Falls back to what the system keeps when the program does not answer.
+std::string ControlText(HWND control) {
+    DWORD_PTR length = 0;
+    if (SendMessageTimeoutA(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kReplyMilliseconds,
+                            &length) == 0) {
+        return Caption(control);
+    }
+    std::string text(length + 1, '\0');
+    DWORD_PTR copied = 0;
+    if (SendMessageTimeoutA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                            SMTO_ABORTIFHUNG, kReplyMilliseconds, &copied) == 0) {
+        return Caption(control);
+    }
+    text.resize(copied);
     return text;
 }
 
@@ -35,15 +69,64 @@ std::string VisibleCaption(const std::string& caption) {
     return visible;
 }
 
+bool IsButtonClass(HWND control) {
+    char className[32] = "";
+    GetClassNameA(control, className, sizeof className);
+    return lstrcmpiA(className, "Button") == 0;
+}
+
+bool IsCheckBox(HWND control) {
+    if (!IsButtonClass(control)) {
+        return false;
+    }
+    const auto type = static_cast<LONG>(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK);
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
+}
+
+bool IsTicked(HWND checkBox) {
+    DWORD_PTR state = 0;
+    return SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kReplyMilliseconds,
+                               &state) != 0 &&
+           state == BST_CHECKED;
+}
+
+// The Wine desktop named by --desktop, opened once it exists; none means the driver's own desktop.
+struct DesktopChoice {
+    std::string name;
+    UniqueDesktop handle;
+};
+DesktopChoice desktopChoice;
+
+// Visits nothing while the desktop that was asked for does not exist yet.
+void EnumTopLevelWindows(WNDENUMPROC visit, LPARAM parameter) {
+    if (desktopChoice.name.empty()) {
+        EnumWindows(visit, parameter);
+        return;
+    }
+    if (!desktopChoice.handle) {
+        desktopChoice.handle.reset(OpenDesktopA(desktopChoice.name.c_str(), 0, FALSE,
+                                                DESKTOP_ENUMERATE | DESKTOP_READOBJECTS));
+    }
+    if (desktopChoice.handle) {
+        EnumDesktopWindows(desktopChoice.handle.get(), visit, parameter);
+    }
+}
+
+// A top-level window's own visibility. IsWindowVisible also asks about the desktop window above it,
+// which Wine reports as hidden for a desktop other than the caller's.
+bool IsShown(HWND window) {
+    return (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 HWND FindShownWindow(const std::string& caption) {
     struct Search {
         const std::string* caption;
         HWND found;
     } search{&caption, nullptr};
-    EnumWindows(
+    EnumTopLevelWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
-            if (IsWindowVisible(window) && WindowText(window) == *s->caption) {
+            if (IsShown(window) && Caption(window) == *s->caption) {
                 s->found = window;
                 return FALSE;
             }
@@ -65,72 +148,134 @@ std::vector<HWND> Children(HWND window) {
     return children;
 }
 
+// The button or check box whose caption the user reads as caption.
+HWND FindButton(HWND window, const std::string& caption) {
+    for (HWND child : Children(window)) {
+        if (IsButtonClass(child) && VisibleCaption(ControlText(child)) == caption) {
+            return child;
+        }
+    }
+    std::fprintf(stderr, "window_driver: no button \"%s\"\n", caption.c_str());
+    return nullptr;
+}
+
 HWND WaitForWindow(const std::string& caption, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         if (HWND window = FindShownWindow(caption)) {
             return window;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(kPollInterval);
     }
     std::fprintf(stderr, "window_driver: no window \"%s\" within %d s\n", caption.c_str(), seconds);
     return nullptr;
 }
 
+bool WaitUntilGone(const std::string& caption, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (FindShownWindow(caption) != nullptr) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr, "window_driver: \"%s\" still shown after %d s\n", caption.c_str(),
+                         seconds);
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+std::string Indented(const std::string& text) {
+    std::string indented = "  ";
+    for (char c : text) {
+        if (c == '\r') {
+            continue;
+        }
+        indented += c;
+        if (c == '\n') {
+            indented += "  ";
+        }
+    }
+    return indented;
+}
+
 void PrintTexts(HWND window) {
-    std::printf("[%s]\n", WindowText(window).c_str());
+    std::printf("[%s]\n", Caption(window).c_str());
     for (HWND child : Children(window)) {
-        const std::string text = WindowText(child);
+        std::string text = ControlText(child);
+        if (IsCheckBox(child)) {
+            text = (IsTicked(child) ? "[x] " : "[ ] ") + text;
+        }
         if (!text.empty()) {
-            std::printf("  %s\n", text.c_str());
+            std::printf("%s\n", Indented(text).c_str());
         }
     }
     std::fflush(stdout);
 }
 
-bool Press(HWND window, const std::string& button) {
-    for (HWND child : Children(window)) {
-        char className[32] = "";
-        GetClassNameA(child, className, sizeof className);
-        if (lstrcmpiA(className, "Button") == 0 && VisibleCaption(WindowText(child)) == button) {
-            PostMessageA(child, BM_CLICK, 0, 0);
-            return true;
-        }
-    }
-    std::fprintf(stderr, "window_driver: no button \"%s\"\n", button.c_str());
-    return false;
+bool Press(HWND window, const std::string& caption) {
+    HWND button = FindButton(window, caption);
+    return button != nullptr && PostMessageA(button, BM_CLICK, 0, 0) != FALSE;
 }
 
-int Seconds(int argc, char** argv, int index) {
-    return argc > index ? std::atoi(argv[index]) : 60;
+// Clicks the box as a user would, and waits until the program shows it ticked.
+bool Tick(HWND window, const std::string& caption, int seconds) {
+    HWND checkBox = FindButton(window, caption);
+    if (checkBox == nullptr) {
+        return false;
+    }
+    if (!IsTicked(checkBox)) {
+        PostMessageA(checkBox, BM_CLICK, 0, 0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!IsTicked(checkBox)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr, "window_driver: \"%s\" did not become ticked\n", caption.c_str());
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+int Seconds(const std::vector<std::string>& arguments, std::size_t index) {
+    return arguments.size() > index ? std::atoi(arguments[index].c_str()) : 60;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+    const std::string command = arguments.size() > 1 ? arguments[0] : "";
+    const std::string caption = arguments.size() > 1 ? arguments[1] : "";
+    const bool withControl = arguments.size() > 2;
+    if (command == "wait") {
+        return WaitForWindow(caption, Seconds(arguments, 2)) != nullptr ? 0 : 1;
+    }
+    if (command == "press" && withControl) {
+        HWND window = WaitForWindow(caption, Seconds(arguments, 3));
+        if (window == nullptr) {
+            return 1;
+        }
+        PrintTexts(window);
+        return Press(window, arguments[2]) ? 0 : 1;
+    }
+    if (command == "tick" && withControl) {
+        const int seconds = Seconds(arguments, 3);
+        HWND window = WaitForWindow(caption, seconds);
+        return window != nullptr && Tick(window, arguments[2], seconds) ? 0 : 1;
+    }
+    if (command == "gone") {
+        return WaitUntilGone(caption, Seconds(arguments, 2)) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: window_driver [--desktop NAME] wait|press|tick|gone CAPTION "
+                         "[BUTTON|CHECKBOX] [SECONDS]\n");
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string command = argc > 2 ? argv[1] : "";
-    if (command == "wait") {
-        return WaitForWindow(argv[2], Seconds(argc, argv, 3)) ? 0 : 1;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() > 1 && arguments[0] == "--desktop") {
+        desktopChoice.name = arguments[1];
+        arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
-    if (command == "press" && argc > 3) {
-        HWND window = WaitForWindow(argv[2], Seconds(argc, argv, 4));
-        if (window == nullptr) {
-            return 1;
-        }
-        PrintTexts(window);
-        return Press(window, argv[3]) ? 0 : 1;
-    }
-    if (command == "gone") {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(Seconds(argc, argv, 3));
-        while (FindShownWindow(argv[2]) != nullptr) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return 1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return 0;
-    }
-    std::fprintf(stderr, "usage: window_driver wait|press|gone CAPTION [BUTTON] [SECONDS]\n");
-    return 2;
+    return Run(arguments);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace test_support {
@@ -17,6 +18,37 @@ std::uint32_t RunProcessClosingWindow(const std::string& program, const std::str
                                       const std::string& workingDirectory,
                                       std::uint32_t timeoutMilliseconds, const std::string& caption,
                                       bool& windowShown);
+
+// A program started in the background, for tests that act while it runs. It is ended when the
+// owner goes away and it still runs.
+class BackgroundProcess {
+public:
+    BackgroundProcess(const std::string& program, const std::string& commandLine,
+                      const std::string& workingDirectory);
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+    BackgroundProcess(BackgroundProcess&&) = delete;
+    BackgroundProcess& operator=(BackgroundProcess&&) = delete;
+    ~BackgroundProcess();
+
+    // Waits for its end and returns its exit status. Throws std::runtime_error when it is still
+    // running after timeoutMilliseconds (it is ended then).
+    std::uint32_t WaitForExit(std::uint32_t timeoutMilliseconds);
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> handles_;
+};
+
+struct ProcessOutput {
+    std::uint32_t exitStatus = 0;
+    std::string output; // standard output and standard error, as the program wrote them
+};
+
+// Like RunProcess, and collects what the program writes.
+ProcessOutput RunProcessCapturingOutput(const std::string& program, const std::string& commandLine,
+                                        const std::string& workingDirectory,
+                                        std::uint32_t timeoutMilliseconds);
 
 // The path under which a program under Wine reaches a host path such as /tmp/x: Z:\tmp\x.
 [[nodiscard]] std::string WindowsPathOfHostPath(const std::string& hostPath);

@@ -1,0 +1,271 @@
+#include "tests/e2e/end_to_end_run.h"
+
+#include "lookup/server_addresses.h"
+#include "tests/support/compiled_in_servers.h"
+#include "tests/support/test_files.h"
+#include "tests/support/zip_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using test_support::Reply;
+
+// From the last window to the end: the game's start alone keeps the program two seconds.
+constexpr std::uint32_t kProgramTimeoutMilliseconds = 45000;
+// How long the driver waits for a window; a download and the unpacking come before some.
+constexpr const char* kWindowTimeoutSeconds = "40";
+constexpr std::uint32_t kDriverTimeoutMilliseconds = 60000;
+constexpr auto kGameStartTimeout = std::chrono::seconds(10);
+
+constexpr std::array<const char*, 4> kGameFixtures{"r987", "r988", "r990", "unreadable"};
+
+std::string GameFixture(const std::string& name) {
+    return test_support::WindowsPathOfHostPath(std::string(TRVKAU_GAME_FIXTURES_DIR) + "/" + name +
+                                               "/trolvik.exe");
+}
+
+// The fixture of a revision's game, "r987" for 987.
+std::string RevisionGame(int revision) {
+    std::string name = "r";
+    name += std::to_string(revision);
+    return name;
+}
+
+// The nightly package of a revision: its game and its change log.
+std::string PackageOf(int revision) {
+    return test_support::MakeZip(
+        {{"trolvik.exe", test_support::ReadFileBytes(GameFixture(RevisionGame(revision)))},
+         {"changes.log", ChangeLogOf(revision)}});
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
+    for (auto at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+}
+
+Lines SplitCrLf(const std::string& bytes) {
+    Lines lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        auto end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            throw std::runtime_error("the last line has no CR LF: " + bytes.substr(start));
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The driver prints "[caption]", then every line of the window's texts indented by two spaces.
+Lines ShownTexts(const std::string& output) {
+    Lines lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        auto end = output.find('\n', start);
+        end = end == std::string::npos ? output.size() : end;
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.starts_with("  ")) {
+            lines.push_back(line.substr(2));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+int RevisionOfPackageRequest(const std::string& request) {
+    const std::string prefix = "GET /win32/TRVK-win32-nightly-r";
+    if (!request.starts_with(prefix)) {
+        return -1;
+    }
+    return std::stoi(request.substr(prefix.size()));
+}
+
+} // namespace
+
+std::string InstalledProgramDirectory() {
+    return test_support::WindowsPathOfHostPath(TRVKAU_INSTALLED_PROGRAM_DIR);
+}
+
+EndToEndRun::EndToEndRun(bool ownGameDirectory)
+    : game_(ownGameDirectory ? work_ / "game" : work_.Path()),
+      nightly_(test_support::CompiledInPort(server_addresses::kNightlyServer)),
+      public_(test_support::CompiledInPort(server_addresses::kPublicServer)),
+      self_(test_support::CompiledInPort(server_addresses::kSelfServer)) {
+    if (ownGameDirectory) {
+        test_support::MakeDirectory(game_);
+    }
+}
+
+void EndToEndRun::InstallGame(const std::string& fixture) {
+    std::filesystem::copy_file(GameFixture(fixture), game_ + "\\trolvik.exe");
+    if (fixture.starts_with("r")) {
+        test_support::WriteFileBytes(game_ + "\\changes.log",
+                                     ChangeLogOf(std::stoi(fixture.substr(1))));
+    }
+}
+
+void EndToEndRun::WriteSettings(const Settings& settings) {
+    test_support::WriteFileBytes(
+        SettingsPath(), test_support::CrLfLines(SettingsFileLines(settings, GameDirectory())));
+}
+
+void EndToEndRun::OfferRevisions(int nightly, int publicServer) {
+    nightly_.Serve("/devs/rev", Reply::Document(std::to_string(nightly) + "\n"));
+    public_.Serve("/rev", Reply::Document(std::to_string(publicServer) + "\n"));
+}
+
+void EndToEndRun::ServePackage(int revision) {
+    nightly_.Serve("/win32/" + PackageName(revision), Reply::Document(PackageOf(revision)));
+}
+
+void EndToEndRun::ServeBrokenPackage(int revision) {
+    nightly_.Serve("/win32/" + PackageName(revision),
+                   Reply::Document("This is no zip archive, only a web server's apology."));
+}
+
+void EndToEndRun::PutInCache(const CachedPackage& package) {
+    const std::string root = game_ + "\\AutoUpdateCache";
+    for (const std::string& directory :
+         {root, root + "\\LastNightly", root + "\\CoopPublicServer"}) {
+        if (!test_support::PathExists(directory)) {
+            test_support::MakeDirectory(directory);
+        }
+    }
+    test_support::WriteFileBytes(root + "\\" + package.cache + "\\" + PackageName(package.revision),
+                                 PackageOf(package.revision));
+}
+
+void EndToEndRun::AnnounceUpdaterVersion(int versionNumber) {
+    const std::string name =
+        versionNumber > 3 ? "Trolvik Auto Update 1.2" : "Trolvik Auto Update 1.1";
+    self_.Serve("/trvkau/AUServer/SelfUpdate/",
+                Reply::Document(name + "|" + std::to_string(versionNumber) + "|" +
+                                std::string(server_addresses::kSelfServer) + "/download/|"));
+}
+
+void EndToEndRun::StartProgram(const std::string& arguments) {
+    const std::string program = InstalledProgramDirectory() + "\\TrolvikAutoUpdate.exe";
+    program_ = std::make_unique<test_support::BackgroundProcess>(
+        program, Quoted(program) + (arguments.empty() ? "" : " " + arguments), WorkingDirectory());
+}
+
+test_support::ProcessOutput EndToEndRun::RunDriver(const std::string& arguments) const {
+    const std::string driver = test_support::WindowsPathOfHostPath(TRVKAU_WINDOW_DRIVER_FILE);
+    test_support::ProcessOutput result = test_support::RunProcessCapturingOutput(
+        driver, Quoted(driver) + " " + arguments, WorkingDirectory(), kDriverTimeoutMilliseconds);
+    if (result.exitStatus != 0) {
+        throw std::runtime_error("window_driver " + arguments + " failed:\n" + result.output);
+    }
+    return result;
+}
+
+Lines EndToEndRun::MeetWindow(const WindowStep& step) {
+    if (!step.tick.empty()) {
+        RunDriver("tick " + Quoted(step.caption) + " " + Quoted(step.tick) + " " +
+                  kWindowTimeoutSeconds);
+    }
+    return ShownTexts(RunDriver("press " + Quoted(step.caption) + " " + Quoted(step.button) + " " +
+                                kWindowTimeoutSeconds)
+                          .output);
+}
+
+std::uint32_t EndToEndRun::WaitForProgramEnd() {
+    return program_->WaitForExit(kProgramTimeoutMilliseconds);
+}
+
+bool EndToEndRun::RunLogExists() const {
+    return test_support::PathExists(game_ + "\\TrolvikAutoUpdate.log");
+}
+
+Lines EndToEndRun::RunLogLines() const {
+    return SplitCrLf(test_support::ReadFileBytes(game_ + "\\TrolvikAutoUpdate.log"));
+}
+
+Lines EndToEndRun::SavedSettings() const {
+    return test_support::NonEmptyCrLfLines(SettingsPath());
+}
+
+Lines EndToEndRun::GameDirectoryEntries() const {
+    Lines entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game_)) {
+        std::string relative = std::filesystem::relative(entry.path(), game_).string();
+        if (entry.is_directory()) {
+            relative += "\\";
+        }
+        entries.push_back(relative);
+    }
+    std::ranges::sort(entries);
+    return entries;
+}
+
+std::string EndToEndRun::InstalledGame() const {
+    const std::string path = game_ + "\\trolvik.exe";
+    if (!test_support::PathExists(path)) {
+        return "";
+    }
+    const std::string installed = test_support::ReadFileBytes(path);
+    for (const char* fixture : kGameFixtures) {
+        if (installed == test_support::ReadFileBytes(GameFixture(fixture))) {
+            return fixture;
+        }
+    }
+    return "an unknown trolvik.exe";
+}
+
+std::string EndToEndRun::WorkingDirectoryOfStartedGame() const {
+    const std::string record = game_ + "\\working_directory.txt";
+    const auto deadline = std::chrono::steady_clock::now() + kGameStartTimeout;
+    while (!test_support::PathExists(record) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return test_support::PathExists(record) ? test_support::ReadFileBytes(record) : "";
+}
+
+std::vector<int> EndToEndRun::DownloadedPackages() const {
+    std::vector<int> revisions;
+    for (const std::string& request : nightly_.Requests()) {
+        if (const int revision = RevisionOfPackageRequest(request); revision >= 0) {
+            revisions.push_back(revision);
+        }
+    }
+    return revisions;
+}
+
+std::string EndToEndRun::SettingsPath() const {
+    return work_ / "TrolvikAutoUpdate.ini";
+}
+
+std::string EndToEndRun::Expand(std::string text) const {
+    ReplaceAll(text, "{game}", game_);
+    ReplaceAll(text, "{work}", work_.Path());
+    ReplaceAll(text, "{nightly}", std::string(server_addresses::kNightlyServer));
+    ReplaceAll(text, "{self}", std::string(server_addresses::kSelfServer));
+    return text;
+}
+
+Lines EndToEndRun::Expand(const Lines& lines) const {
+    Lines expanded;
+    for (const std::string& line : lines) {
+        expanded.push_back(Expand(line));
+    }
+    return expanded;
+}
+
+} // namespace e2e

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "tests/e2e/scenario.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/process.h"
+#include "tests/support/temporary_directory.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The directory into which the build installed the program, as the program sees it.
+std::string InstalledProgramDirectory();
+
+// The world of one end-to-end run: a working directory for the installed program, a game
+// directory, the three servers on the ports compiled into the program, the program started as a
+// process of its own, and the window driver that meets its windows as a user does.
+class EndToEndRun {
+public:
+    // Without a game directory of its own the game directory is the working directory.
+    explicit EndToEndRun(bool ownGameDirectory);
+
+    // Before the run.
+    void InstallGame(const std::string& fixture);
+    void WriteSettings(const Settings& settings);
+    void OfferRevisions(int nightly, int publicServer);
+    void ServePackage(int revision);
+    void ServeBrokenPackage(int revision);
+    void PutInCache(const CachedPackage& package);
+    void AnnounceUpdaterVersion(int versionNumber);
+
+    // The run.
+    void StartProgram(const std::string& arguments);
+    // Waits for the window, ticks and presses as the step says, and returns the lines of texts the
+    // window showed when the button was pressed. Throws std::runtime_error when the window or a
+    // control of it does not come.
+    Lines MeetWindow(const WindowStep& step);
+    std::uint32_t WaitForProgramEnd();
+
+    // After the run.
+    [[nodiscard]] bool RunLogExists() const;
+    // The run log's lines; a line break inside an item starts a line too.
+    [[nodiscard]] Lines RunLogLines() const;
+    [[nodiscard]] Lines SavedSettings() const;
+    // Every file and directory below the game directory, relative to it, sorted.
+    [[nodiscard]] Lines GameDirectoryEntries() const;
+    // The game fixture whose trolvik.exe the game directory holds; empty without one.
+    [[nodiscard]] std::string InstalledGame() const;
+    // The working directory the game recorded when it was started; waits a while for it.
+    [[nodiscard]] std::string WorkingDirectoryOfStartedGame() const;
+    [[nodiscard]] std::vector<int> DownloadedPackages() const;
+
+    [[nodiscard]] const std::string& WorkingDirectory() const { return work_.Path(); }
+    [[nodiscard]] const std::string& GameDirectory() const { return game_; }
+    [[nodiscard]] std::string SettingsPath() const;
+    // text with {game}, {work}, {nightly} and {self} filled in.
+    [[nodiscard]] std::string Expand(std::string text) const;
+    [[nodiscard]] Lines Expand(const Lines& lines) const;
+
+private:
+    test_support::ProcessOutput RunDriver(const std::string& arguments) const;
+
+    test_support::TemporaryDirectory work_;
+    std::string game_;
+    test_support::LoopbackHttpServer nightly_;
+    test_support::LoopbackHttpServer public_;
+    test_support::LoopbackHttpServer self_;
+    std::unique_ptr<test_support::BackgroundProcess> program_;
+};
+
+} // namespace e2e
