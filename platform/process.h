@@ -37,7 +37,8 @@ public:
     // The exit status (kStillActive while it runs), or nothing when it cannot be read.
     [[nodiscard]] std::optional<std::uint32_t> ExitCode() const;
 
-    // Ends the process with exitCode; a process that has already ended is left as it is.
+    // Ends the process with exitCode, together with the processes it started (a console program's
+    // console host among them); a process that has already ended is left as it is.
     void Terminate(std::uint32_t exitCode) const;
 
     // Closes the handles; the process itself goes on if it still runs.

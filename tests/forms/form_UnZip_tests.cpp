@@ -155,13 +155,8 @@ TEST_P(CloseWhileRunningTest, AsksWhetherToTerminateTheTool) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseWhileRunningTest,
-                         testing::Values(CloseCase{"NoLetsTheRunEndNormally", "No", ""}),
-                         test_support::CaseName());
-// Pending: in a full CTest run under Wine the test program now and then does not end after the
-// terminated tool, although the case itself passes; it runs by hand with
-// --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_TerminatedTool, CloseWhileRunningTest,
-                         testing::Values(CloseCase{"YesEndsItAsAFailure", "Yes",
+                         testing::Values(CloseCase{"NoLetsTheRunEndNormally", "No", ""},
+                                         CloseCase{"YesEndsItAsAFailure", "Yes",
                                                    "Unzip process failed"}),
                          test_support::CaseName());
 
