@@ -76,6 +76,8 @@ TEST_F(UnZipFormTest, ShowsProgressAndOverwritesWithoutAskingOnPathsWithSpaces) 
     WindowScript script;
     script.Expect("Unzip", [this](Window& window) {
         EXPECT_TRUE(window.FrameKind().closeBox);
+        EXPECT_EQ(window.ScreenBounds().left, 37);
+        EXPECT_EQ(window.ScreenBounds().top, 38);
         EXPECT_EQ(window.ClientSize().width, 314);
         EXPECT_EQ(window.ClientSize().height, 94);
         const auto label = window.Control("Label1");
