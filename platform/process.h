@@ -11,7 +11,7 @@ namespace platform {
 inline constexpr std::uint32_t kStillActive = 259;
 
 enum class ConsoleWindow {
-    None,     // a console program runs without any window
+    None,     // a console program runs without any console, and so without any window
     OwnWindow // a console program gets a new console window of its own
 };
 
@@ -37,8 +37,7 @@ public:
     // The exit status (kStillActive while it runs), or nothing when it cannot be read.
     [[nodiscard]] std::optional<std::uint32_t> ExitCode() const;
 
-    // Ends the process with exitCode, together with the processes it started (a console program's
-    // console host among them); a process that has already ended is left as it is.
+    // Ends the process with exitCode; a process that has already ended is left as it is.
     void Terminate(std::uint32_t exitCode) const;
 
     // Closes the handles; the process itself goes on if it still runs.

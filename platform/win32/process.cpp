@@ -12,26 +12,7 @@ namespace platform {
 struct ChildProcess::Handles {
     win32::UniqueKernelHandle process;
     win32::UniqueKernelHandle thread;
-    // Holds the child and the processes it starts, such as the console host that the system
-    // gives a console program; empty when the system would not put the child in a job.
-    win32::UniqueKernelHandle job;
 };
-
-namespace {
-
-// A job of its own, so that terminating the child also ends the processes that came with it. A
-// console host left behind by a child killed while it attaches to its console lives on (Wine's
-// does) and keeps this program's output handles open. Without a job (a system that refuses nested
-// jobs) only the child itself can be terminated.
-win32::UniqueKernelHandle JobHolding(HANDLE process) {
-    win32::UniqueKernelHandle job(CreateJobObjectA(nullptr, nullptr));
-    if (!job || AssignProcessToJobObject(job.get(), process) == FALSE) {
-        return {};
-    }
-    return job;
-}
-
-} // namespace
 
 ChildProcess::ChildProcess() = default;
 ChildProcess::~ChildProcess() = default;
@@ -40,10 +21,12 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept = default;
 
 ChildProcess ChildProcess::Start(const std::string& programPath, const std::string& commandLine,
                                  ConsoleWindow console) {
-    // Suspended until it is in its job, before it can start anything of its own.
-    DWORD flags = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED;
+    DWORD flags = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS;
+    // Not a hidden console: it would come with a console host process of its own, and Wine keeps
+    // a host alive whose program was killed while attaching to it, with this program's output
+    // handles open.
     if (console == ConsoleWindow::None) {
-        flags |= CREATE_NO_WINDOW;
+        flags |= DETACHED_PROCESS;
     }
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -59,11 +42,6 @@ ChildProcess ChildProcess::Start(const std::string& programPath, const std::stri
     child.handles_ = std::make_unique<Handles>();
     child.handles_->process.reset(started.hProcess);
     child.handles_->thread.reset(started.hThread);
-    child.handles_->job = JobHolding(started.hProcess);
-    if (ResumeThread(started.hThread) == static_cast<DWORD>(-1)) {
-        TerminateProcess(started.hProcess, 1);
-        child.Release();
-    }
     return child;
 }
 
@@ -80,12 +58,7 @@ std::optional<std::uint32_t> ChildProcess::ExitCode() const {
 }
 
 void ChildProcess::Terminate(std::uint32_t exitCode) const {
-    if (handles_ == nullptr) {
-        return;
-    }
-    if (handles_->job) {
-        TerminateJobObject(handles_->job.get(), exitCode);
-    } else {
+    if (handles_ != nullptr) {
         TerminateProcess(handles_->process.get(), exitCode);
     }
 }

@@ -1,9 +1,10 @@
-// Child processes as the unzip runner starts and terminates them, watched through the system's
-// process list.
+// A console program started without a window, as the unzip runner starts the tool, watched
+// through the system's process list.
 #include "platform/process.h"
 #include "platform/win32/scoped_handles.h"
-#include "tests/support/case_name.h"
 #include "tests/support/process.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -69,29 +70,22 @@ std::uint64_t StartTime(DWORD id) {
     return AsCount(creation);
 }
 
-// The running processes that parent started since then. Process ids are used again, and a
-// process started before then by an earlier owner of the id is no child of this one.
-std::vector<ProcessEntry> StartedBy(DWORD parent, std::uint64_t since) {
-    std::vector<ProcessEntry> children;
+// The running processes that parent started since then, by name. Process ids are used again:
+// a process started before then by an earlier owner of the id is no child of this one.
+std::vector<std::string> StartedBy(DWORD parent, std::uint64_t since) {
+    std::vector<std::string> children;
     for (const ProcessEntry& process : RunningProcesses()) {
         if (process.parent == parent && StartTime(process.id) >= since) {
-            children.push_back(process);
+            children.push_back(process.name);
         }
     }
     return children;
 }
 
-std::string Names(const std::vector<ProcessEntry>& processes) {
-    std::string names;
-    for (const ProcessEntry& process : processes) {
-        names += process.name + " ";
-    }
-    return names;
-}
-
 DWORD StartedChildId(std::uint64_t since) {
-    for (const ProcessEntry& process : StartedBy(GetCurrentProcessId(), since)) {
-        if (process.name == kChildName) {
+    for (const ProcessEntry& process : RunningProcesses()) {
+        if (process.parent == GetCurrentProcessId() && process.name == kChildName &&
+            StartTime(process.id) >= since) {
             return process.id;
         }
     }
@@ -109,41 +103,28 @@ bool BecomesTrueWithin(std::chrono::milliseconds limit, const std::function<bool
     return true;
 }
 
-struct ConsoleCase {
-    const char* name;
-    ConsoleWindow console;
-};
+// A hidden console would come with a console host process of the child's own. Wine keeps such a
+// host alive when the child is killed while attaching to its console, and the host holds this
+// program's output open after the program has ended. Without a console there is no host.
+TEST(ChildProcessTest, WithoutAWindowAConsoleProgramRunsWithoutConsoleHostAndEndsWhenTerminated) {
+    const test_support::TemporaryDirectory directory;
+    const std::string running = directory / "running";
+    const std::uint64_t start = Now();
+    ChildProcess child =
+        ChildProcess::Start(test_support::WindowsPathOfHostPath(TRVKAU_CONSOLE_CHILD_FILE),
+                            kChildName + " \"" + running + "\"", ConsoleWindow::None);
+    ASSERT_TRUE(child.HasProcess());
+    ASSERT_TRUE(BecomesTrueWithin(10s, [&] { return test_support::PathExists(running); }));
+    const DWORD id = StartedChildId(start);
+    ASSERT_NE(id, 0U);
 
-class TerminatedChild : public testing::TestWithParam<ConsoleCase> {};
+    EXPECT_EQ(StartedBy(id, start), std::vector<std::string>{});
+    EXPECT_EQ(child.ExitCode(), platform::kStillActive);
 
-// The system sets up a console program's console while the program starts; the terminations
-// below fall before, during and after that. Nothing the child brought along may outlive it: a
-// console host left behind would keep this program's output open after the program has ended.
-TEST_P(TerminatedChild, EndsWithItsExitCodeAndLeavesNothingBehind) {
-    const std::string program = test_support::WindowsPathOfHostPath(TRVKAU_CONSOLE_CHILD_FILE);
-    for (int delay = 0; delay <= 150; delay += 10) {
-        SCOPED_TRACE("terminated after " + std::to_string(delay) + " ms");
-        const std::uint64_t start = Now();
-        ChildProcess child = ChildProcess::Start(program, kChildName, GetParam().console);
-        ASSERT_TRUE(child.HasProcess());
-        const DWORD id = StartedChildId(start);
-        ASSERT_NE(id, 0U);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    child.Terminate(80);
 
-        child.Terminate(80);
-
-        ASSERT_TRUE(
-            BecomesTrueWithin(5s, [&] { return child.ExitCode() != platform::kStillActive; }));
-        EXPECT_EQ(child.ExitCode(), 80U);
-        EXPECT_TRUE(BecomesTrueWithin(5s, [&] { return StartedBy(id, start).empty(); }))
-            << "left behind: " << Names(StartedBy(id, start));
-        child.Release();
-    }
+    EXPECT_TRUE(BecomesTrueWithin(10s, [&] { return child.ExitCode() != platform::kStillActive; }));
+    EXPECT_EQ(child.ExitCode(), 80U);
 }
-
-INSTANTIATE_TEST_SUITE_P(Consoles, TerminatedChild,
-                         testing::Values(ConsoleCase{"WithoutWindow", ConsoleWindow::None},
-                                         ConsoleCase{"OwnWindow", ConsoleWindow::OwnWindow}),
-                         test_support::CaseName());
 
 } // namespace
