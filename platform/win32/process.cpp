@@ -22,9 +22,9 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept = default;
 ChildProcess ChildProcess::Start(const std::string& programPath, const std::string& commandLine,
                                  ConsoleWindow console) {
     DWORD flags = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS;
-    // Not a hidden console: it would come with a console host process of its own, and Wine keeps
-    // a host alive whose program was killed while attaching to it, with this program's output
-    // handles open.
+    // No console rather than a hidden one: a hidden console comes with a console host process,
+    // and a host whose program is killed while attaching to it lives on (Wine's does), holding this
+    // program's output handles open.
     if (console == ConsoleWindow::None) {
         flags |= DETACHED_PROCESS;
     }
