@@ -16,6 +16,7 @@ constexpr FormLayout Layout{
     .client = {314, 94},
     .border = BorderStyle::Sizeable,
     .titleBarButtons = true,
+    .designedPosition = Point{37, 38},
 };
 
 constexpr ControlRow Controls[] = {

@@ -67,6 +67,9 @@ public:
     void PressKey(Key key) const;
     // A click on an enabled, visible button or link label. Throws Exception otherwise.
     void Click(std::string_view nameOrCaption) const;
+    // Replaces the text of an edit field, or of the field of a combo box, as typing over it would.
+    // Throws Exception when there is no such control that is enabled and visible.
+    void EnterText(std::string_view nameOrCaption, const std::string& text) const;
     // The close box of the title bar. Throws Exception when the window has none.
     void CloseFromTitleBar() const;
     // Gives the window this outer size in 96-dpi pixels, within its limits, as dragging its frame

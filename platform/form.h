@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ struct Bounds {
 struct Size {
     int width = 0;
     int height = 0;
+};
+
+struct Point {
+    int left = 0;
+    int top = 0;
 };
 
 enum class ControlKind {
@@ -115,6 +121,9 @@ struct FormLayout {
     bool fixedHeight = false;
     FontSpec font = {"Tahoma", -11};
     Colour colour = Colour::ButtonFace;
+    // The outer top-left corner on the screen, in screen pixels, where the form first shows and
+    // stays until it is moved. Without one the form is centred on the screen each time it shows.
+    std::optional<Point> designedPosition = {};
 };
 
 // The size of text in font, in 96-dpi pixels, with lines broken at word ends to fit maxWidth.

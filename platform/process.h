@@ -11,7 +11,7 @@ namespace platform {
 inline constexpr std::uint32_t kStillActive = 259;
 
 enum class ConsoleWindow {
-    None,     // a console program runs without any window
+    None,     // a console program runs without any console, and so without any window
     OwnWindow // a console program gets a new console window of its own
 };
 

@@ -283,6 +283,18 @@ void Window::Click(std::string_view nameOrCaption) const {
     PostMessageA(button, BM_CLICK, 0, 0);
 }
 
+void Window::EnterText(std::string_view nameOrCaption, const std::string& text) const {
+    HWND window = AsWindow(handle_);
+    HWND field = ControlWindow(window, nameOrCaption);
+    if (field == nullptr || IsWindowVisible(field) == FALSE || IsWindowEnabled(field) == FALSE ||
+        IsWindowEnabled(window) == FALSE) {
+        throw Exception("'" + std::string(nameOrCaption) + "' in '" + Caption() +
+                        "' cannot take text");
+    }
+    // A text cannot be posted; the field takes it at once, ahead of the input posted after it.
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 void Window::CloseFromTitleBar() const {
     if (!FrameKind().closeBox) {
         throw Exception("The window '" + Caption() + "' has no close box");

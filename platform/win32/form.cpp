@@ -56,10 +56,11 @@ void CreateFormWindow(detail::FormState& state, const FormLayout& layout) {
     const FrameStyles styles = StylesOf(layout);
     RECT outer{0, 0, state.designClient.cx, state.designClient.cy};
     AdjustWindowRectEx(&outer, styles.style, FALSE, styles.exStyle);
-    const HWND window =
-        CreateWindowExA(styles.exStyle, win32::FormClassName, std::string(layout.caption).c_str(),
-                        styles.style, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                        nullptr, nullptr, GetModuleHandleA(nullptr), &state);
+    const Point origin = layout.designedPosition.value_or(Point{});
+    const HWND window = CreateWindowExA(
+        styles.exStyle, win32::FormClassName, std::string(layout.caption).c_str(), styles.style,
+        origin.left, origin.top, outer.right - outer.left, outer.bottom - outer.top, nullptr,
+        nullptr, GetModuleHandleA(nullptr), &state);
     if (window == nullptr) {
         win32::ThrowLastError("Cannot create the window " + std::string(layout.caption));
     }
@@ -116,6 +117,7 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
     state.minOuter = ScaledSize(layout.minOuter);
     state.maxOuter = ScaledSize(layout.maxOuter);
     state.colour = layout.colour;
+    state.centred = !layout.designedPosition.has_value();
     state.fontFace = layout.font.face;
     state.fontHeight = layout.font.height;
     state.font = win32::CreateFontFor(layout.font, layout.font);
@@ -194,7 +196,9 @@ int Form::ShowModal() {
 void Form::Show() {
     HWND window = state_->Handle();
     if (!Visible()) {
-        CenterOnScreen(window);
+        if (state_->centred) {
+            CenterOnScreen(window);
+        }
         if (state_->onShow) {
             state_->onShow(*this);
         }

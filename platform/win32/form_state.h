@@ -47,6 +47,7 @@ struct FormState {
     SIZE minOuter{};
     SIZE maxOuter{};
     Colour colour = Colour::ButtonFace;
+    bool centred = true; // on the screen, each time it shows
     std::string fontFace;
     int fontHeight = 0;
     win32::UniqueFont font;

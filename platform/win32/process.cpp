@@ -22,8 +22,11 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept = default;
 ChildProcess ChildProcess::Start(const std::string& programPath, const std::string& commandLine,
                                  ConsoleWindow console) {
     DWORD flags = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS;
+    // No console rather than a hidden one: a hidden console comes with a console host process,
+    // and a host whose program is killed while attaching to it lives on (Wine's does), holding this
+    // program's output handles open.
     if (console == ConsoleWindow::None) {
-        flags |= CREATE_NO_WINDOW;
+        flags |= DETACHED_PROCESS;
     }
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

@@ -5,9 +5,13 @@
 #include "tests/support/case_name.h"
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/process.h"
+#include "tests/support/zip_writer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,8 +19,12 @@ namespace {
 
 using platform::Bounds;
 using test_support::Key;
+using test_support::ReadFileBytes;
+using test_support::Reply;
 using test_support::Window;
 using test_support::WindowScript;
+using testing::EndsWith;
+using testing::HasSubstr;
 
 void ExpectBounds(const Window& window, const std::string& control, const Bounds& expected) {
     SCOPED_TRACE(control);
@@ -157,7 +165,14 @@ TEST_F(MainFormTest, TabOrderRunsFromTheDefaultButtonToAbout) {
     EXPECT_EQ(visited, order);
 }
 
-TEST_F(MainFormTest, InstallQuestionAnsweredNoLeavesEverythingAsItWas) {
+struct RefusalCase {
+    const char* name;
+    void (*answer)(Window& question);
+};
+
+class InstallRefused : public MainFormTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(InstallRefused, LeavesEverythingAsItWas) {
     Window main(0);
     WindowScript script;
     script.Expect(Title(), [&main](Window& window) {
@@ -169,7 +184,7 @@ TEST_F(MainFormTest, InstallQuestionAnsweredNoLeavesEverythingAsItWas) {
             "trolvik.exe does not exist in the selected Trolvik directory. \r\n\r\nDo you wish to "
             "install (unzip) to \"" +
             Directory().Path() + "/\"?"));
-        question.Click("No");
+        GetParam().answer(question);
         main.Then([](Window& unchanged) {
             EXPECT_TRUE(unchanged.IsOpen());
             unchanged.CloseFromTitleBar();
@@ -179,20 +194,80 @@ TEST_F(MainFormTest, InstallQuestionAnsweredNoLeavesEverythingAsItWas) {
     EXPECT_FALSE(test_support::PathExists(LogPath()));
 }
 
-// Enter presses the default button: a run, then the window comes back re-centred at its new width
-// (512 - 260, 260.5 rounded to even), with the focus on the default button.
-// Pending: these runs need the revision documents served on the loopback servers since the update
-// decision joined the run.
-TEST_F(MainFormTest, DISABLED_AfterARunWithoutStartingTheWindowComesBack) {
+INSTANTIATE_TEST_SUITE_P(Answers, InstallRefused,
+                         testing::Values(RefusalCase{"No",
+                                                     [](Window& question) {
+                                                         question.Click("No");
+                                                     }},
+                                         RefusalCase{"Escape",
+                                                     [](Window& question) {
+                                                         question.PressKey(Key::Escape);
+                                                     }}),
+                         test_support::CaseName());
+
+// The compiled-in nightly server answers on its loopback port; the game is r987 when installed.
+class MainFormRunTest : public MainFormTest {
+protected:
+    void InstallGameAtRevision987() const {
+        std::filesystem::copy_file(
+            test_support::WindowsPathOfHostPath(TRVKAU_NIGHTLY_987_GAME_FILE),
+            Directory() / "trolvik.exe");
+    }
+    void Offer(const std::string& revision) {
+        nightlyServer_.Serve("/devs/rev", Reply::Document(revision + "\n"));
+    }
+    [[nodiscard]] std::string Log() const { return ReadFileBytes(LogPath()); }
+
+    test_support::LoopbackHttpServer nightlyServer_{
+        test_support::CompiledInPort(server_addresses::kNightlyServer)};
+};
+
+// The game directory is empty: Yes installs the offered package with a forced run, while the window
+// stays hidden. Enter on a radio button presses the default button and leaves the focus where it
+// is; once the game is there, the window comes back with the focus on the default button.
+TEST_F(MainFormRunTest, InstallQuestionAnsweredYesInstallsWithAForcedRunBehindTheWindow) {
     Updater->FShouldTrolvikBeStarted = false;
+    Updater->FSkipChangeLog = true;
+    Offer("988");
+    nightlyServer_.Serve("/win32/TRVK-win32-nightly-r988.zip",
+                         Reply::Document(test_support::MakeZip({{"trolvik.exe", "game r988"}})));
+    Window main(0);
     WindowScript script;
-    InstallGame();
+    script.Expect(Title(), [&main](Window& window) {
+        main = window;
+        EXPECT_EQ(window.FocusedControl(), "BrowseBtn");
+        window.PressKey(Key::Tab);
+        window.PressKey(Key::Enter);
+    });
+    script.Expect("Confirm", [](Window& question) { question.Click("Yes"); });
+    // The download's please-wait notice, then the unzip window.
+    script.Expect("", [&main](Window&) { EXPECT_FALSE(main.IsOpen()); });
+    script.Expect("Unzip", [&main](Window&) { EXPECT_FALSE(main.IsOpen()); });
+    script.Expect(Title(), [](Window& again) {
+        EXPECT_EQ(again.FocusedControl(), "btnSaveAndAutoUpdate");
+        again.CloseFromTitleBar();
+    });
+    RunMainForm();
+    EXPECT_EQ(ReadFileBytes(Directory() / "trolvik.exe"), "game r988");
+    EXPECT_THAT(Log(), HasSubstr("\r\nForceUpdate = True\r\n"));
+}
+
+// Enter on a radio button presses the default button: a run, then the window comes back
+// re-centred at its new width (512 - 260, 260.5 rounded to even), with the focus moved back to the
+// default button.
+TEST_F(MainFormRunTest, AfterARunWithoutStartingTheWindowComesBack) {
+    Updater->FShouldTrolvikBeStarted = false;
+    InstallGameAtRevision987();
+    Offer("987");
+    WindowScript script;
     script.Expect(Title(), [](Window& window) {
         window.Resize(521, OuterHeight);
+        window.PressKey(Key::Tab);
+        window.PressKey(Key::Tab);
         window.PressKey(Key::Enter);
     });
     script.Expect(Title(), [this](Window& again) {
-        EXPECT_TRUE(test_support::PathExists(LogPath()));
+        EXPECT_THAT(Log(), EndsWith("\r\nUser don't want Trolvik to be started\r\n"));
         ExpectCentred(again, 521, 252);
         EXPECT_EQ(again.FocusedControl(), "btnSaveAndAutoUpdate");
         again.CloseFromTitleBar();
@@ -217,15 +292,16 @@ TEST_F(MainFormTest, QuitInTheNewVersionNoticeEndsTheProgramWithoutARun) {
     EXPECT_EQ(script.WindowsSeen(), 2);
 }
 
-TEST_F(MainFormTest, DISABLED_AfterARunThatStartsTheGameTheProgramEnds) {
-    InstallGame();
+// The window does not come back: the program ends after the please-wait notice of the start.
+TEST_F(MainFormRunTest, AfterARunThatStartsTheGameTheProgramEnds) {
+    InstallGameAtRevision987();
     Updater->FShouldTrolvikBeStarted = true;
+    Offer("987");
     WindowScript script;
     script.Expect(Title(), [](Window& window) { window.Click("btnSaveAndAutoUpdate"); });
-    // The please-wait notice of the game's start; it closes by itself.
     script.Expect("", [](Window&) {});
     RunMainForm();
-    EXPECT_TRUE(test_support::PathExists(LogPath()));
+    EXPECT_THAT(Log(), HasSubstr("\r\nSucceded to start Trolvik :)\r\n"));
     EXPECT_EQ(script.WindowsSeen(), 2);
 }
 

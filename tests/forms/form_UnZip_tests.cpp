@@ -76,6 +76,8 @@ TEST_F(UnZipFormTest, ShowsProgressAndOverwritesWithoutAskingOnPathsWithSpaces) 
     WindowScript script;
     script.Expect("Unzip", [this](Window& window) {
         EXPECT_TRUE(window.FrameKind().closeBox);
+        EXPECT_EQ(window.ScreenBounds().left, 37);
+        EXPECT_EQ(window.ScreenBounds().top, 38);
         EXPECT_EQ(window.ClientSize().width, 314);
         EXPECT_EQ(window.ClientSize().height, 94);
         const auto label = window.Control("Label1");
@@ -155,13 +157,8 @@ TEST_P(CloseWhileRunningTest, AsksWhetherToTerminateTheTool) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseWhileRunningTest,
-                         testing::Values(CloseCase{"NoLetsTheRunEndNormally", "No", ""}),
-                         test_support::CaseName());
-// Pending: in a full CTest run under Wine the test program now and then does not end after the
-// terminated tool, although the case itself passes; it runs by hand with
-// --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_TerminatedTool, CloseWhileRunningTest,
-                         testing::Values(CloseCase{"YesEndsItAsAFailure", "Yes",
+                         testing::Values(CloseCase{"NoLetsTheRunEndNormally", "No", ""},
+                                         CloseCase{"YesEndsItAsAFailure", "Yes",
                                                    "Unzip process failed"}),
                          test_support::CaseName());
 

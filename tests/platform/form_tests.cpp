@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,53 @@ TEST_F(FormTest, AButtonWithoutModalResultKeepsTheFormOpen) {
     EXPECT_EQ(form.ShowModal(), 2);
     EXPECT_EQ(plainClicks, 1);
 }
+
+struct PlacementCase {
+    const char* name;
+    std::optional<platform::Point> designedPosition;
+    bool keepsWhereItWasMoved;
+};
+
+class FormPlacement : public FormTest, public testing::WithParamInterface<PlacementCase> {};
+
+// Shown, moved, hidden and shown again.
+TEST_P(FormPlacement, ShowsAtItsDesignedPositionElseCentred) {
+    const PlacementCase& placement = GetParam();
+    platform::Form form(
+        {.caption = "Placed", .client = {200, 100}, .designedPosition = placement.designedPosition},
+        {});
+    std::vector<platform::Bounds> seen;
+    const auto record = [&seen](Window& window) {
+        seen.push_back(window.ScreenBounds());
+    };
+    WindowScript script;
+    script.Expect("Placed", record).Expect("Placed", record);
+
+    form.Show();
+    platform::Application::ProcessMessages();
+    form.SetPosition(300, 200);
+    form.Hide();
+    form.Show();
+    platform::Application::ProcessMessages();
+    form.Hide();
+
+    ASSERT_EQ(seen.size(), 2U);
+    const platform::Point centred{(platform::Screen::Width() - seen[0].width) / 2,
+                                  (platform::Screen::Height() - seen[0].height) / 2};
+    const platform::Point first = placement.designedPosition.value_or(centred);
+    const platform::Point second =
+        placement.keepsWhereItWasMoved ? platform::Point{300, 200} : centred;
+    EXPECT_EQ(seen[0].left, first.left);
+    EXPECT_EQ(seen[0].top, first.top);
+    EXPECT_EQ(seen[1].left, second.left);
+    EXPECT_EQ(seen[1].top, second.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FormPlacement,
+                         testing::Values(PlacementCase{"Designed", platform::Point{37, 38}, true},
+                                         PlacementCase{"WithoutDesignedPosition", std::nullopt,
+                                                       false}),
+                         test_support::CaseName());
 
 TEST_F(FormTest, OtherWindowsAreDisabledWhileAFormIsModal) {
     ProbeForm background("Background");
