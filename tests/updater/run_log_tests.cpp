@@ -158,6 +158,15 @@ protected:
                 ""};
     }
 
+    // The whole run log of a run that finds nothing to do and must not start the game.
+    [[nodiscard]] std::string RefusedStartLog() const {
+        std::vector<std::string> expected = SettingsBlock(false);
+        const std::vector<std::string> decision = NothingToDo();
+        expected.insert(expected.end(), decision.begin(), decision.end());
+        expected.emplace_back("User don't want Trolvik to be started");
+        return CrLfLines(expected);
+    }
+
     TUpdater updater_;
     test_support::LoopbackHttpServer nightlyServer_{
         test_support::CompiledInPort(server_addresses::kNightlyServer)};
@@ -169,11 +178,7 @@ TEST_F(AutoUpdateTest, WritesTheSettingsBlockAndTheRefusedStartToTheRunLog) {
 
     updater_.AutoUpdate(false);
 
-    std::vector<std::string> expected = SettingsBlock(false);
-    const std::vector<std::string> decision = NothingToDo();
-    expected.insert(expected.end(), decision.begin(), decision.end());
-    expected.emplace_back("User don't want Trolvik to be started");
-    EXPECT_EQ(ReadFileBytes(LogPath()), CrLfLines(expected));
+    EXPECT_EQ(ReadFileBytes(LogPath()), RefusedStartLog());
 }
 
 TEST_F(AutoUpdateTest, ReplacesTheRunLogOfTheRunBefore) {
@@ -183,11 +188,7 @@ TEST_F(AutoUpdateTest, ReplacesTheRunLogOfTheRunBefore) {
 
     updater_.AutoUpdate(false);
 
-    std::vector<std::string> expected = SettingsBlock(false);
-    const std::vector<std::string> decision = NothingToDo();
-    expected.insert(expected.end(), decision.begin(), decision.end());
-    expected.emplace_back("User don't want Trolvik to be started");
-    EXPECT_EQ(ReadFileBytes(LogPath()), CrLfLines(expected));
+    EXPECT_EQ(ReadFileBytes(LogPath()), RefusedStartLog());
 }
 
 TEST_F(AutoUpdateTest, PutsBackTheCursorThatWasInForce) {
