@@ -8,7 +8,7 @@
 
 namespace {
 
-using platform::Bounds;
+using test_support::ExpectBounds;
 using test_support::Key;
 using test_support::Window;
 using test_support::WindowScript;
@@ -20,15 +20,6 @@ protected:
         platform::Application::SetTitle("Trolvik Auto Update 1.1");
     }
 };
-
-void ExpectBounds(const Window& window, const std::string& control, const Bounds& expected) {
-    SCOPED_TRACE(control);
-    const Bounds actual = window.Control(control).bounds;
-    EXPECT_EQ(actual.left, expected.left);
-    EXPECT_EQ(actual.top, expected.top);
-    EXPECT_EQ(actual.width, expected.width);
-    EXPECT_EQ(actual.height, expected.height);
-}
 
 TEST_F(AboutFormTest, ShowsTitleCreditsAndLinkInAFixedFrameWithoutButtons) {
     WindowScript script;

@@ -18,6 +18,7 @@
 namespace {
 
 using platform::Bounds;
+using test_support::ExpectBounds;
 using test_support::Key;
 using test_support::ReadFileBytes;
 using test_support::Reply;
@@ -25,15 +26,6 @@ using test_support::Window;
 using test_support::WindowScript;
 using testing::EndsWith;
 using testing::HasSubstr;
-
-void ExpectBounds(const Window& window, const std::string& control, const Bounds& expected) {
-    SCOPED_TRACE(control);
-    const Bounds actual = window.Control(control).bounds;
-    EXPECT_EQ(actual.left, expected.left);
-    EXPECT_EQ(actual.top, expected.top);
-    EXPECT_EQ(actual.width, expected.width);
-    EXPECT_EQ(actual.height, expected.height);
-}
 
 // Wine's sizeable frame adds 8 x 27 pixels to the client area of 462 x 341.
 constexpr int OuterHeight = 368;

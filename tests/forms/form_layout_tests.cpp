@@ -18,6 +18,7 @@ namespace {
 using platform::Bounds;
 using platform::automation::ControlInfo;
 using platform::automation::Frame;
+using test_support::ExpectBounds;
 using test_support::Key;
 using test_support::Window;
 using test_support::WindowScript;
@@ -95,10 +96,7 @@ TEST_P(WindowLayout, MatchesTheDesign) {
         for (std::size_t i = 0; i < controls.size(); ++i) {
             SCOPED_TRACE(expected.controls[i].name);
             EXPECT_EQ(controls[i].name, expected.controls[i].name);
-            EXPECT_EQ(controls[i].bounds.left, expected.controls[i].bounds.left);
-            EXPECT_EQ(controls[i].bounds.top, expected.controls[i].bounds.top);
-            EXPECT_EQ(controls[i].bounds.width, expected.controls[i].bounds.width);
-            EXPECT_EQ(controls[i].bounds.height, expected.controls[i].bounds.height);
+            ExpectBounds(controls[i].bounds, expected.controls[i].bounds);
             EXPECT_EQ(controls[i].caption, expected.controls[i].caption);
             EXPECT_FALSE(controls[i].checked);
         }

@@ -6,6 +6,19 @@
 
 namespace test_support {
 
+void ExpectBounds(const platform::Bounds& actual, const platform::Bounds& expected) {
+    EXPECT_EQ(actual.left, expected.left);
+    EXPECT_EQ(actual.top, expected.top);
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.height, expected.height);
+}
+
+void ExpectBounds(const Window& window, const std::string& control,
+                  const platform::Bounds& expected) {
+    SCOPED_TRACE(control);
+    ExpectBounds(window.Control(control).bounds, expected);
+}
+
 WindowScript::WindowScript(std::chrono::milliseconds timeout) {
     platform::automation::Watch([this](Window& window) { OnWindow(window); },
                                 [](const std::string& failure) { ADD_FAILURE() << failure; },

@@ -12,6 +12,13 @@ namespace test_support {
 using platform::automation::Key;
 using platform::automation::Window;
 
+// Compares bounds side by side, so that a failure names the side that is off.
+void ExpectBounds(const platform::Bounds& actual, const platform::Bounds& expected);
+
+// The bounds of the window's control of that name.
+void ExpectBounds(const Window& window, const std::string& control,
+                  const platform::Bounds& expected);
+
 // The windows a test expects, in order: each step names the caption of the window and what to do
 // there. A window that was not expected, or that has a different caption, fails the test and is
 // dismissed; so is a window still open after the timeout. Steps left over when the script ends
