@@ -11,7 +11,10 @@
 namespace {
 
 using platform::Bounds;
+using test_support::CloseBox;
 using test_support::Key;
+using test_support::PressEnter;
+using test_support::PressEscape;
 using test_support::Window;
 using test_support::WindowScript;
 
@@ -40,15 +43,6 @@ TEST_P(ChangeLogClosing, ReturnsTheCheckBoxHoweverTheWindowCloses) {
 
 void ClickClose(Window& window) {
     window.Click("CloseButton");
-}
-void PressEnter(Window& window) {
-    window.PressKey(Key::Enter);
-}
-void PressEscape(Window& window) {
-    window.PressKey(Key::Escape);
-}
-void CloseBox(Window& window) {
-    window.CloseFromTitleBar();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ChangeLogClosing,

@@ -20,6 +20,7 @@ using platform::automation::ControlInfo;
 using platform::automation::Frame;
 using test_support::ExpectBounds;
 using test_support::Key;
+using test_support::PressEnter;
 using test_support::Window;
 using test_support::WindowScript;
 
@@ -61,10 +62,6 @@ void ShowInformation() {
     notice.Show();
     platform::Application::ProcessMessages();
     notice.Close();
-}
-
-void PressEnter(Window& window) {
-    window.PressKey(Key::Enter);
 }
 
 void LeaveOpen(Window&) {

@@ -16,7 +16,10 @@ namespace {
 using platform::MsgDlgBtn;
 using platform::MsgDlgType;
 using platform::automation::ControlInfo;
+using test_support::CloseBox;
 using test_support::Key;
+using test_support::PressEnter;
+using test_support::PressEscape;
 using test_support::Window;
 using test_support::WindowScript;
 
@@ -55,15 +58,6 @@ int AskOk() {
     return platform::MessageDlg("Go on?", MsgDlgType::Confirmation, {MsgDlgBtn::Ok}, 0);
 }
 
-void PressEnter(Window& window) {
-    window.PressKey(Key::Enter);
-}
-void PressEscape(Window& window) {
-    window.PressKey(Key::Escape);
-}
-void CloseBox(Window& window) {
-    window.CloseFromTitleBar();
-}
 // Esc must leave the dialog open; then the second button is clicked.
 void EscapeThenIgnore(Window& window) {
     window.PressKey(Key::Escape);

@@ -6,6 +6,18 @@
 
 namespace test_support {
 
+void PressEnter(Window& window) {
+    window.PressKey(Key::Enter);
+}
+
+void PressEscape(Window& window) {
+    window.PressKey(Key::Escape);
+}
+
+void CloseBox(Window& window) {
+    window.CloseFromTitleBar();
+}
+
 void ExpectBounds(const platform::Bounds& actual, const platform::Bounds& expected) {
     EXPECT_EQ(actual.left, expected.left);
     EXPECT_EQ(actual.top, expected.top);

@@ -12,6 +12,11 @@ namespace test_support {
 using platform::automation::Key;
 using platform::automation::Window;
 
+// Answers a window the way a user does, for tables of answers.
+void PressEnter(Window& window);
+void PressEscape(Window& window);
+void CloseBox(Window& window);
+
 // Compares bounds side by side, so that a failure names the side that is off.
 void ExpectBounds(const platform::Bounds& actual, const platform::Bounds& expected);
 
