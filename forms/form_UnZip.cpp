@@ -1,6 +1,7 @@
 #include "forms/form_UnZip.h"
 
 #include "platform/application.h"
+#include "platform/argument_quoting.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
 
@@ -90,7 +91,9 @@ void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log) {
     if (!AskBeforeOverwrite) {
         Show();
     }
-    StartChild(AskBeforeOverwrite, log);
+    const std::string commandLine = CommandLine(AskBeforeOverwrite);
+    log.push_back(commandLine);
+    StartChild(commandLine, AskBeforeOverwrite);
     WaitForChild();
     if (!FSuccess) {
         MessageBox("ERROR: Unzip process failed!", "Error", mb::Ok | mb::IconError);
@@ -105,13 +108,12 @@ void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log) {
     }
 }
 
-void TUnZipForm::StartChild(bool AskBeforeOverwrite, TRunLog& log) {
-    std::string commandLine = "unzip.exe ";
-    if (!AskBeforeOverwrite) {
-        commandLine += "-o ";
-    }
-    commandLine += "\"" + FZipFile + "\" -d \"" + FTargetDir + "\"";
-    log.push_back(commandLine);
+std::string TUnZipForm::CommandLine(bool AskBeforeOverwrite) const {
+    return std::string("unzip.exe ") + (AskBeforeOverwrite ? "" : "-o ") + QuoteArgument(FZipFile) +
+           " -d " + QuoteArgument(FTargetDir);
+}
+
+void TUnZipForm::StartChild(const std::string& commandLine, bool AskBeforeOverwrite) {
     // By its full path: a search by name would also look in the current directory, where any
     // unzip.exe might lie.
     FProcessInfo =
