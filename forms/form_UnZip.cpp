@@ -4,6 +4,7 @@
 #include "platform/argument_quoting.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/files.h"
 
 #include <chrono>
 #include <thread>
@@ -93,8 +94,13 @@ void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log) {
     }
     const std::string commandLine = CommandLine(AskBeforeOverwrite);
     log.push_back(commandLine);
-    StartChild(commandLine, AskBeforeOverwrite);
-    WaitForChild();
+    // unzip.exe takes a zip path with a wildcard character ("[" may be in any folder name) for a
+    // pattern, and ends with status 0 when no file matches it: a missing package would count as
+    // unpacked. The tool sees the path exactly as this program does, so this test decides for it.
+    if (FileExists(FZipFile)) {
+        StartChild(commandLine, AskBeforeOverwrite);
+        WaitForChild();
+    }
     if (!FSuccess) {
         MessageBox("ERROR: Unzip process failed!", "Error", mb::Ok | mb::IconError);
         Hide();
