@@ -1,8 +1,10 @@
 #include "forms/form_UnZip.h"
 
 #include "platform/application.h"
+#include "platform/argument_quoting.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/files.h"
 
 #include <chrono>
 #include <thread>
@@ -90,8 +92,15 @@ void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log) {
     if (!AskBeforeOverwrite) {
         Show();
     }
-    StartChild(AskBeforeOverwrite, log);
-    WaitForChild();
+    const std::string commandLine = CommandLine(AskBeforeOverwrite);
+    log.push_back(commandLine);
+    // unzip.exe takes a zip path with a wildcard character ("[" may be in any folder name) for a
+    // pattern, and ends with status 0 when no file matches it: a missing package would count as
+    // unpacked. The tool sees the path exactly as this program does, so this test decides for it.
+    if (FileExists(FZipFile)) {
+        StartChild(commandLine, AskBeforeOverwrite);
+        WaitForChild();
+    }
     if (!FSuccess) {
         MessageBox("ERROR: Unzip process failed!", "Error", mb::Ok | mb::IconError);
         Hide();
@@ -105,13 +114,12 @@ void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log) {
     }
 }
 
-void TUnZipForm::StartChild(bool AskBeforeOverwrite, TRunLog& log) {
-    std::string commandLine = "unzip.exe ";
-    if (!AskBeforeOverwrite) {
-        commandLine += "-o ";
-    }
-    commandLine += "\"" + FZipFile + "\" -d \"" + FTargetDir + "\"";
-    log.push_back(commandLine);
+std::string TUnZipForm::CommandLine(bool AskBeforeOverwrite) const {
+    return std::string("unzip.exe ") + (AskBeforeOverwrite ? "" : "-o ") + QuoteArgument(FZipFile) +
+           " -d " + QuoteArgument(FTargetDir);
+}
+
+void TUnZipForm::StartChild(const std::string& commandLine, bool AskBeforeOverwrite) {
     // By its full path: a search by name would also look in the current directory, where any
     // unzip.exe might lie.
     FProcessInfo =

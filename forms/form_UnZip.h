@@ -38,7 +38,9 @@ private:
     bool FormCloseQuery();
     void Timer1Timer();
 
-    void StartChild(bool AskBeforeOverwrite, TRunLog& log);
+    // The tool's command line, which is also the run-log line.
+    [[nodiscard]] std::string CommandLine(bool AskBeforeOverwrite) const;
+    void StartChild(const std::string& commandLine, bool AskBeforeOverwrite);
     void WaitForChild();
     void EndRun(bool success);
 

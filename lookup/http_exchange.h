@@ -11,6 +11,11 @@
 inline constexpr platform::TcpTimeLimits kHttpTimeLimits{std::chrono::seconds(30),
                                                          std::chrono::seconds(60)};
 
+// A document of a few bytes has no reason to take long: a server that drips it byte by byte fails
+// the exchange after a minute.
+inline constexpr platform::TcpTimeLimits kDocumentTimeLimits{
+    std::chrono::seconds(30), std::chrono::seconds(60), std::chrono::seconds(60)};
+
 // One GET exchange on a connection of its own, closed on every path: the request goes out as
 // BuildGetRequest makes it, the body of a successful response goes to sink. Every failure of the
 // exchange is an EIdException; whatever sink throws passes unchanged.

@@ -53,6 +53,12 @@ int ParseStatusCode(std::string_view statusLine) {
            (statusLine[space + 3] - '0');
 }
 
+// Informational answers (100 Continue, 103 Early Hints and the like) come before the response
+// itself. 101 Switching Protocols is not one of them: after it the peer speaks another protocol.
+bool IsInterim(int statusCode) {
+    return statusCode >= 100 && statusCode <= 199 && statusCode != 101;
+}
+
 // Digits only, and no value beyond what a file can hold.
 std::uint64_t ParseContentLength(std::string_view text) {
     constexpr std::uint64_t kLargest = std::uint64_t{1} << 62;
@@ -132,7 +138,7 @@ public:
     HttpResponseHead ReadFinalHead() {
         while (true) {
             HttpResponseHead head = ReadHead();
-            if (head.statusCode != 100) {
+            if (!IsInterim(head.statusCode)) {
                 return head;
             }
         }

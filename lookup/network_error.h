@@ -24,7 +24,8 @@ public:
     using EIdException::EIdException;
 };
 
-// Connecting, or waiting for the next bytes of the response, took longer than allowed.
+// Connecting, waiting for the next bytes of the response, or the whole exchange took longer than
+// allowed.
 class NetworkTimeoutError : public EIdException {
 public:
     using EIdException::EIdException;
@@ -32,6 +33,12 @@ public:
 
 // The peer's answer is not an HTTP/1.x response this client can read.
 class MalformedResponseError : public EIdException {
+public:
+    using EIdException::EIdException;
+};
+
+// The server sent more than the document being fetched may hold.
+class DocumentTooLargeError : public EIdException {
 public:
     using EIdException::EIdException;
 };

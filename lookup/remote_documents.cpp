@@ -1,6 +1,7 @@
 #include "lookup/remote_documents.h"
 
 #include "forms/please_wait_notice.h"
+#include "lookup/document_sink.h"
 #include "lookup/file_download.h"
 #include "lookup/http_exchange.h"
 #include "lookup/revision_document.h"
@@ -8,8 +9,8 @@
 #include "lookup/unit_RevisionLookup.h"
 
 std::string GetUrlText(const std::string& url) {
-    StringSink sink;
-    PerformHttpGet(url, sink);
+    DocumentSink sink(url);
+    PerformHttpGet(url, sink, kDocumentTimeLimits);
     return sink.TakeText();
 }
 

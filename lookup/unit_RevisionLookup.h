@@ -5,7 +5,8 @@
 
 // Remote documents over HTTP.
 
-// One GET exchange; returns the body unchanged. Fails with a network error (EIdException).
+// One GET exchange; returns the body unchanged. Fails with a network error (EIdException), also
+// when the body passes kMaxDocumentSize or the exchange outlasts kDocumentTimeLimits.
 std::string GetUrlText(const std::string& url);
 
 // One GET exchange behind the please-wait notice; the body replaces the file localPath only once it

@@ -18,15 +18,19 @@ public:
     using SystemError::SystemError;
 };
 
-// Connecting, or waiting for the peer's next bytes, took longer than allowed.
+// Connecting, waiting for the peer's next bytes, or the whole connection took longer than allowed.
 class TcpTimeout : public Exception {
 public:
     using Exception::Exception;
 };
 
 struct TcpTimeLimits {
-    std::chrono::milliseconds connect;    // to open the connection, over all addresses of the host
+    // To connect to one address of the host; the next address, if any, gets as long again, so that
+    // one dead address does not use up the time of the others.
+    std::chrono::milliseconds connect;
     std::chrono::milliseconds inactivity; // for each send, and for each wait for incoming bytes
+    // For everything from the start of connecting until the last byte; zero sets no such limit.
+    std::chrono::milliseconds total{0};
 };
 
 // One open TCP connection, closed when the object goes.
@@ -46,7 +50,8 @@ public:
     virtual std::size_t Receive(char* buffer, std::size_t capacity) = 0;
 };
 
-// Resolves host and connects to the first of its addresses that accepts.
+// Resolves host and connects to the first of its addresses that accepts, trying them in the order
+// the system gives. When none accepts, the failure of the last one tried is thrown.
 std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
                                           const TcpTimeLimits& limits);
 

@@ -1,16 +1,20 @@
 #!/bin/bash
 # Builds the Windows unzip.exe that ships beside the program: Info-ZIP UnZip from Debian's bookworm
-# source package, with Debian's patches, cross-compiled with MinGW-w64 and linked statically.
+# source package, with Debian's patches, cross-compiled with MinGW-w64 and linked statically. It
+# carries unzip.exe.manifest (beside this script), which gives it UTF-8 as its code page like the
+# program: paths outside the legacy code page then reach it whole.
 #
 #   build-unzip.sh OUTPUT_DIR
 #
 # Puts unzip.exe and Info-ZIP's licence (unzip-LICENSE.txt) into OUTPUT_DIR and fetches and builds
-# in OUTPUT_DIR/source. Does nothing when OUTPUT_DIR/unzip.exe is newer than this script. Installs
-# the Debian packages it needs and a deb-src entry for the machine's Debian sources when missing.
+# in OUTPUT_DIR/source. Does nothing when OUTPUT_DIR/unzip.exe is newer than this script and the
+# manifest. Installs the Debian packages it needs and a deb-src entry for the machine's Debian
+# sources when missing.
 set -euo pipefail
 
 script=$(realpath "${BASH_SOURCE[0]}")
 me=$(basename "$script")
+manifest=$(dirname "$script")/unzip.exe.manifest
 mingw=x86_64-w64-mingw32
 # The thread model of the program's own toolchain; unzip.exe uses no threads either way.
 compiler=$mingw-gcc-posix
@@ -26,7 +30,7 @@ if (($# != 1)); then
     exit 2
 fi
 output=$(mkdir -p "$1" && cd "$1" && pwd) || fail "cannot create the output directory '$1'"
-if [[ $output/unzip.exe -nt $script && -f $output/$license_name ]]; then
+if [[ $output/unzip.exe -nt $script && $output/unzip.exe -nt $manifest && -f $output/$license_name ]]; then
     exit 0
 fi
 
@@ -131,12 +135,25 @@ unpack_source() {
     dpkg-source -x "${control_files[0]}" unzip
 }
 
+# The resource script of unzip.exe gets the manifest as resource 1 of type 24 (RT_MANIFEST), the
+# place where the system looks for the manifest of a program.
+add_manifest() {
+    cd "$work/unzip"
+    cp "$manifest" win32/unzip.exe.manifest
+    printf '\n1 24 "unzip.exe.manifest"\n' >>win32/winapp.rc
+}
+
 compile() {
     cd "$work/unzip"
     # windows.h first: the sources call Win32 functions whose headers they do not include.
     make -f win32/Makefile.gcc -j "$(nproc)" unzip.exe \
         CC="$compiler -include windows.h" LD="$compiler -static" \
         AS="$mingw-as" RC="$mingw-windres" NOASM=1 CC_CPU_OPT=
+}
+
+check_manifest() {
+    grep -q '<activeCodePage[^>]*>UTF-8</activeCodePage>' "$work/unzip/unzip.exe" ||
+        fail "unzip.exe does not carry the UTF-8 code page of its manifest"
 }
 
 # Anything beyond Windows' own DLLs would be missing on the user's machine.
@@ -152,7 +169,9 @@ step "installing the packages" install_packages
 step "adding the deb-src entry" add_source_entry
 step "apt-get source unzip" download_source
 step "dpkg-source -x" unpack_source
+step "adding the manifest" add_manifest
 step "compiling" compile
+step "checking the manifest of unzip.exe" check_manifest
 step "checking the DLLs of unzip.exe" check_imports
 
 current_step="copying the results"

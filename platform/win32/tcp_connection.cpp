@@ -1,6 +1,7 @@
 #include "platform/tcp_connection.h"
 
 #include "platform/win32/last_error.h"
+#include "platform/win32/tcp_connect.h"
 #include "platform/win32/winsock.h"
 
 #include <algorithm>
@@ -115,13 +116,27 @@ void SetTimeLimit(SOCKET socket, int option, std::chrono::milliseconds limit) {
     }
 }
 
+// When the total limit ends; a time that never comes when there is none.
+Clock::time_point TotalDeadline(Clock::time_point start, const TcpTimeLimits& limits) {
+    return limits.total > std::chrono::milliseconds::zero() ? start + limits.total
+                                                            : Clock::time_point::max();
+}
+
+std::string DescribeLimit(std::chrono::milliseconds limit) {
+    return limit.count() % 1000 == 0 ? std::to_string(limit.count() / 1000) + " s"
+                                     : std::to_string(limit.count()) + " ms";
+}
+
 class Win32TcpConnection : public TcpConnection {
 public:
-    Win32TcpConnection(UniqueSocket socket, std::string peer)
-        : socket_(std::move(socket)), peer_(std::move(peer)) {}
+    Win32TcpConnection(UniqueSocket socket, std::string peer, const TcpTimeLimits& limits,
+                       Clock::time_point deadline)
+        : socket_(std::move(socket)), peer_(std::move(peer)), limits_(limits), deadline_(deadline) {
+    }
 
     void SendAll(std::string_view bytes) override {
         while (!bytes.empty()) {
+            WaitNoLongerThanTheDeadline(SO_SNDTIMEO);
             const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
             const int sent = send(socket_.Get(), bytes.data(), count, 0);
             if (sent == SOCKET_ERROR) {
@@ -132,6 +147,7 @@ public:
     }
 
     std::size_t Receive(char* buffer, std::size_t capacity) override {
+        WaitNoLongerThanTheDeadline(SO_RCVTIMEO);
         const int count = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
         const int received = recv(socket_.Get(), buffer, count, 0);
         if (received == SOCKET_ERROR) {
@@ -141,8 +157,29 @@ public:
     }
 
 private:
+    // A peer that sends a byte now and then never lets the wait for the next one run out; the
+    // total limit ends it all the same.
+    void WaitNoLongerThanTheDeadline(int option) {
+        if (deadline_ == Clock::time_point::max()) {
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            ThrowTotalTimeout();
+        }
+        SetTimeLimit(socket_.Get(), option, std::min(limits_.inactivity, left));
+    }
+
+    [[noreturn]] void ThrowTotalTimeout() const {
+        throw TcpTimeout("No complete answer from " + peer_ + " within " +
+                         DescribeLimit(limits_.total));
+    }
+
     [[noreturn]] void ThrowFailure(const std::string& what, int code) const {
         if (code == WSAETIMEDOUT) {
+            if (Clock::now() >= deadline_) {
+                ThrowTotalTimeout();
+            }
             throw TcpTimeout("Timed out waiting for " + peer_);
         }
         ThrowTcpError(what, code);
@@ -150,6 +187,8 @@ private:
 
     UniqueSocket socket_;
     std::string peer_;
+    TcpTimeLimits limits_;
+    Clock::time_point deadline_;
 };
 
 } // namespace
@@ -157,22 +196,31 @@ private:
 std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
                                           const TcpTimeLimits& limits) {
     win32::EnsureWinsockStarted();
-    const std::string peer = host + ":" + std::to_string(port);
-    const Clock::time_point deadline = Clock::now() + limits.connect;
     const AddressList addresses(host, port);
+    return win32::ConnectToFirst(addresses.First(), host + ":" + std::to_string(port), limits);
+}
+
+std::unique_ptr<TcpConnection> win32::ConnectToFirst(const addrinfo* addresses,
+                                                     const std::string& peer,
+                                                     const TcpTimeLimits& limits) {
+    const Clock::time_point deadline = TotalDeadline(Clock::now(), limits);
     int code = WSAHOST_NOT_FOUND;
-    for (const addrinfo* address = addresses.First(); address != nullptr;
-         address = address->ai_next) {
+    for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            code = WSAETIMEDOUT;
+            break;
+        }
         UniqueSocket socket;
-        code = TryConnect(*address, deadline, socket);
+        code = TryConnect(*address, std::min(now + limits.connect, deadline), socket);
         if (code == 0) {
             SetTimeLimit(socket.Get(), SO_RCVTIMEO, limits.inactivity);
             SetTimeLimit(socket.Get(), SO_SNDTIMEO, limits.inactivity);
-            return std::make_unique<Win32TcpConnection>(std::move(socket), peer);
+            return std::make_unique<Win32TcpConnection>(std::move(socket), peer, limits, deadline);
         }
-        if (code == WSAETIMEDOUT) {
-            throw TcpTimeout("Connecting to " + peer + " timed out");
-        }
+    }
+    if (code == WSAETIMEDOUT) {
+        throw TcpTimeout("Connecting to " + peer + " timed out");
     }
     ThrowTcpError("Cannot connect to " + peer, code);
 }

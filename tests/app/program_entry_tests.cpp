@@ -1,8 +1,11 @@
 // The program entry run in-process, so that its error box can be seen and answered.
 #include "app/program_entry.h"
 
+#include "lookup/server_addresses.h"
 #include "platform/application.h"
 #include "platform/form.h"
+#include "tests/support/compiled_in_servers.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
@@ -88,6 +91,24 @@ TEST_F(ProgramEntryTest, AFailedSaveOfTheSettingsTakesThePlaceOfTheRunsError) {
     MakeDirectory(IniPath());
 
     EXPECT_EQ(RunExpectingErrorBox({"-auto"}).text, FailureText("Unable to write to " + IniPath()));
+}
+
+// A revision server that sends without end fills no memory: the run ends in a network error, which
+// the exit policy reports like any other.
+TEST_F(ProgramEntryTest, ARevisionDocumentWithoutEndIsReportedInOneErrorBox) {
+    test_support::WriteFileBytes(Directory() / "trolvik.exe", "MZ");
+    test_support::WriteFileBytes(
+        IniPath(), test_support::CrLfLines({"[SelfUpdate]", "CheckForSelfUpdates=0"}));
+    test_support::LoopbackHttpServer nightlyServer(
+        test_support::CompiledInPort(server_addresses::kNightlyServer));
+    test_support::Reply endless{{{.bytes = "HTTP/1.1 200 OK\r\n\r\n"}}, true};
+    endless.steps.insert(endless.steps.end(), 40,
+                         {.bytes = std::string(std::size_t{64} * 1024, '9')});
+    nightlyServer.Serve("/devs/rev", endless);
+
+    EXPECT_EQ(RunExpectingErrorBox({"/auto"}).text,
+              FailureText("The document at " + std::string(server_addresses::kNightlyServer) +
+                          "/devs/rev is larger than 1048576 bytes"));
 }
 
 } // namespace

@@ -97,14 +97,25 @@ int RevisionOfPackageRequest(const std::string& request) {
     return std::stoi(request.substr(prefix.size()));
 }
 
+// std::filesystem converts a narrow path by rules of its own, not by the process code page, which
+// is UTF-8 here like the program's; the UTF-8 forms say what the bytes are.
+std::filesystem::path Utf8Path(const std::string& text) {
+    return {std::u8string(text.begin(), text.end())};
+}
+
+std::string Utf8Text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 } // namespace
 
 std::string InstalledProgramDirectory() {
     return test_support::WindowsPathOfHostPath(TRVKAU_INSTALLED_PROGRAM_DIR);
 }
 
-EndToEndRun::EndToEndRun(bool ownGameDirectory)
-    : game_(ownGameDirectory ? work_ / "game" : work_.Path()),
+EndToEndRun::EndToEndRun(bool ownGameDirectory, const std::string& gameDirectoryName)
+    : game_(ownGameDirectory ? work_ / gameDirectoryName : work_.Path()),
       nightly_(test_support::CompiledInPort(server_addresses::kNightlyServer)),
       public_(test_support::CompiledInPort(server_addresses::kPublicServer)),
       self_(test_support::CompiledInPort(server_addresses::kSelfServer)) {
@@ -114,7 +125,8 @@ EndToEndRun::EndToEndRun(bool ownGameDirectory)
 }
 
 void EndToEndRun::InstallGame(const std::string& fixture) {
-    std::filesystem::copy_file(GameFixture(fixture), game_ + "\\trolvik.exe");
+    test_support::WriteFileBytes(game_ + "\\trolvik.exe",
+                                 test_support::ReadFileBytes(GameFixture(fixture)));
     if (fixture.starts_with("r")) {
         test_support::WriteFileBytes(game_ + "\\changes.log",
                                      ChangeLogOf(std::stoi(fixture.substr(1))));
@@ -204,8 +216,9 @@ Lines EndToEndRun::SavedSettings() const {
 
 Lines EndToEndRun::GameDirectoryEntries() const {
     Lines entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(game_)) {
-        std::string relative = std::filesystem::relative(entry.path(), game_).string();
+    const std::filesystem::path game = Utf8Path(game_);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game)) {
+        std::string relative = Utf8Text(std::filesystem::relative(entry.path(), game));
         if (entry.is_directory()) {
             relative += "\\";
         }

@@ -20,8 +20,9 @@ std::string InstalledProgramDirectory();
 // process of its own, and the window driver that meets its windows as a user does.
 class EndToEndRun {
 public:
-    // Without a game directory of its own the game directory is the working directory.
-    explicit EndToEndRun(bool ownGameDirectory);
+    // Without a game directory of its own the game directory is the working directory; with one it
+    // is gameDirectoryName below it.
+    EndToEndRun(bool ownGameDirectory, const std::string& gameDirectoryName);
 
     // Before the run.
     void InstallGame(const std::string& fixture);

@@ -51,6 +51,8 @@ struct Scenario {
     // empty for an empty game directory. Without a settings file the working directory is the
     // game directory, as on a first start.
     std::string installedGame{};
+    // The game directory's name below the working directory, when it has one of its own.
+    std::string gameDirectoryName = "game";
     bool settingsFile = true;
     Settings settings{};
     std::string arguments{};

@@ -49,7 +49,7 @@ bool Holds(const Lines& entries, const std::string& entry) {
 
 TEST_P(ScenarioTest, EndsAsTheUserExpects) {
     const Scenario& scenario = GetParam();
-    EndToEndRun run(scenario.settingsFile);
+    EndToEndRun run(scenario.settingsFile, scenario.gameDirectoryName);
     Prepare(run, scenario);
 
     run.StartProgram(scenario.arguments);

@@ -171,4 +171,24 @@ const std::vector<Scenario> kCacheScenarios{
 INSTANTIATE_TEST_SUITE_P(Cache, ScenarioTest, testing::ValuesIn(kCacheScenarios),
                          test_support::CaseName());
 
+// Game directories that real installations have: letters the legacy code page cannot hold, and
+// punctuation that unzip.exe would read as a pattern. Download, unpacking and start find them.
+const std::vector<Scenario> kGameDirectoryScenarios{
+    {.name = "CyrillicJapaneseAndPunctuation",
+     .installedGame = "r987",
+     .gameDirectoryName = "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B \xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 "
+                          "[nightly] it's #1; 50% & more!",
+     .settings = {.skipChangeLog = true, .askBeforeUpdate = false},
+     .arguments = "/auto",
+     .packagesOnServer = {990},
+     .runLog = Join({CheckForUpdates(false, 990), InstalledRevision(987), RevisionsDiffer(),
+                     UpdateWithoutAsking(), DownloadedPackage("LastNightly", 990),
+                     Unpacking("LastNightly", 990), GameStarted()}),
+     .gameAfter = "r990",
+     .gameDirectoryAfter = Join({CacheWith({990}, {}), kStartedGame}),
+     .downloadedPackages = {990}},
+};
+INSTANTIATE_TEST_SUITE_P(GameDirectories, ScenarioTest, testing::ValuesIn(kGameDirectoryScenarios),
+                         test_support::CaseName());
+
 } // namespace

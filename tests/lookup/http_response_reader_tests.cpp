@@ -106,6 +106,15 @@ const std::vector<ReaderCase> kReaderCases = {
      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 100 Continue\r\nX: y\r\n\r\n"
      "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
      Body("ok")},
+    {"InterimEarlyHintsPassedOver",
+     "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"
+     "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 199 Other\r\n\r\n"
+     "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+     Body("ok")},
+    {"SwitchingProtocolsIsNoInterimAnswer",
+     "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n"
+     "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+     Status("HTTP/1.1 101 Switching Protocols")},
     {"BareLineFeeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", Body("ok")},
     {"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", Body("")},
     {"EmptyBody", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", Body("")},

@@ -1,5 +1,6 @@
 #include "tests/support/zip_writer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace test_support {
@@ -14,6 +15,7 @@ constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint16_t kDosTime = 12 << 11;
 constexpr std::uint16_t kDosDate = ((2020 - 1980) << 9) | (1 << 5) | 1;
 constexpr std::uint32_t kDosDirectoryAttribute = 0x10;
+constexpr std::uint16_t kUtf8NameFlag = 1 << 11;
 
 void AppendU16(std::string& out, std::uint16_t value) {
     out += static_cast<char>(value & 0xFF);
@@ -30,12 +32,19 @@ const std::string& EntryData(const ZipEntry& entry) {
     return entry.deflated.empty() ? entry.content : entry.deflated;
 }
 
+// Names outside ASCII are marked as UTF-8, as current zip tools write them.
+std::uint16_t NameFlags(std::string_view name) {
+    const bool ascii =
+        std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? 0 : kUtf8NameFlag;
+}
+
 // The fields that the local header and the central directory header share, from the version
 // needed up to the extra-field length.
 void AppendCommonFields(std::string& out, const ZipEntry& entry) {
     const bool is_deflated = !entry.deflated.empty();
     AppendU16(out, is_deflated ? kVersionToInflate : kVersionToStore);
-    AppendU16(out, 0);
+    AppendU16(out, NameFlags(entry.name));
     AppendU16(out, is_deflated ? kDeflated : kStored);
     AppendU16(out, kDosTime);
     AppendU16(out, kDosDate);

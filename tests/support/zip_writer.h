@@ -9,7 +9,8 @@
 // are, or hold a deflate stream that the test brings along. Small archives only (no ZIP64).
 namespace test_support {
 
-// A name ending in "/" makes a directory entry, which has no content.
+// A name ending in "/" makes a directory entry, which has no content. A name in UTF-8 outside ASCII
+// is marked as such.
 struct ZipEntry {
     std::string name;
     std::string content;
