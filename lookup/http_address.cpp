@@ -7,20 +7,35 @@
 
 namespace {
 
-constexpr std::string_view kScheme = "http://";
-constexpr std::uint16_t kDefaultPort = 80;
+struct Scheme {
+    std::string_view prefix;
+    bool secure;
+};
+
+constexpr Scheme kSchemes[] = {{"http://", false}, {"https://", true}};
 
 [[noreturn]] void RejectAddress(const std::string& url, std::string_view reason) {
     throw UnsupportedAddressError("Unsupported address \"" + url + "\": " + std::string(reason));
 }
 
-bool HasSchemeHttp(std::string_view url) {
-    if (url.size() < kScheme.size()) {
-        return false;
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char expected, char actual) {
+               return expected == (actual >= 'A' && actual <= 'Z' ? actual - 'A' + 'a' : actual);
+           });
+}
+
+const Scheme* SchemeOf(std::string_view url) {
+    for (const Scheme& scheme : kSchemes) {
+        if (StartsWithIgnoringCase(url, scheme.prefix)) {
+            return &scheme;
+        }
     }
-    return std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char expected, char actual) {
-        return expected == (actual >= 'A' && actual <= 'Z' ? actual - 'A' + 'a' : actual);
-    });
+    return nullptr;
+}
+
+std::uint16_t DefaultPort(const HttpAddress& address) {
+    return address.secure ? 443 : 80;
 }
 
 // Bytes that would end the request line early or split it into more fields.
@@ -31,9 +46,10 @@ bool CanTravelInRequestLine(std::string_view url) {
     });
 }
 
-std::uint16_t ParsePort(const std::string& url, std::string_view digits) {
+std::uint16_t ParsePort(const std::string& url, std::string_view digits,
+                        std::uint16_t defaultPort) {
     if (digits.empty()) {
-        return kDefaultPort;
+        return defaultPort;
     }
     unsigned long value = 0;
     for (const char c : digits) {
@@ -69,24 +85,26 @@ void SplitAuthority(const std::string& url, std::string_view authority, HttpAddr
         RejectAddress(url, "no host");
     }
     address.port = hostEnd == std::string_view::npos
-                       ? kDefaultPort
-                       : ParsePort(url, authority.substr(hostEnd + 1));
+                       ? DefaultPort(address)
+                       : ParsePort(url, authority.substr(hostEnd + 1), DefaultPort(address));
 }
 
 } // namespace
 
 HttpAddress ParseHttpAddress(const std::string& url) {
-    if (!HasSchemeHttp(url)) {
-        RejectAddress(url, "only http is supported");
+    const Scheme* scheme = SchemeOf(url);
+    if (scheme == nullptr) {
+        RejectAddress(url, "only http and https are supported");
     }
     if (!CanTravelInRequestLine(url)) {
         RejectAddress(url, "spaces or control characters");
     }
-    std::string_view rest = std::string_view(url).substr(kScheme.size());
+    std::string_view rest = std::string_view(url).substr(scheme->prefix.size());
     rest = rest.substr(0, rest.find('#'));
     const auto targetStart = rest.find_first_of("/?");
 
     HttpAddress address;
+    address.secure = scheme->secure;
     SplitAuthority(url, rest.substr(0, targetStart), address);
     address.target = targetStart == std::string_view::npos ? std::string()
                                                            : std::string(rest.substr(targetStart));
@@ -109,7 +127,7 @@ std::string BuildGetRequest(const HttpAddress& address) {
     request += address.target;
     request += " HTTP/1.1\r\nHost: ";
     request += address.host;
-    if (address.port != kDefaultPort) {
+    if (address.port != DefaultPort(address)) {
         request += ':';
         request += std::to_string(address.port);
     }

@@ -3,20 +3,24 @@
 #include <cstdint>
 #include <string>
 
-// Where one GET goes: the host to connect to, its port, and the request target to ask for.
+// Where one GET goes: the host to connect to, its port, whether the exchange runs over TLS, and
+// the request target to ask for.
 struct HttpAddress {
     std::string host; // as written in the address; an IPv6 literal keeps its brackets
     std::uint16_t port = 80;
-    std::string target; // path and query, "/" when the address has neither
+    bool secure = false; // https: TLS with the server's certificate checked for host
+    std::string target;  // path and query, "/" when the address has neither
 };
 
-// Splits "http://host[:port][/path][?query][#fragment]". The scheme is compared without regard to
-// case; the fragment is not sent. Throws UnsupportedAddressError for any other scheme (https too),
-// a missing host, a bad port, or characters that cannot travel in a request line.
+// Splits "http://host[:port][/path][?query][#fragment]", or the same with https, whose port is 443
+// when none is given. The scheme is compared without regard to case; the fragment is not sent.
+// Throws UnsupportedAddressError for any other scheme, a missing host, a bad port, or characters
+// that cannot travel in a request line.
 HttpAddress ParseHttpAddress(const std::string& url);
 
 // The host name without the brackets of an IPv6 literal, as name resolution wants it.
 std::string ConnectableHost(const HttpAddress& address);
 
-// The complete GET request for address: request line, the four fixed headers, the empty line.
+// The complete GET request for address: request line, the four fixed headers, the empty line. It
+// is the same for both schemes; Host carries the port when it is not the scheme's own.
 std::string BuildGetRequest(const HttpAddress& address);

@@ -3,6 +3,7 @@
 #include "lookup/http_address.h"
 #include "lookup/http_response_reader.h"
 #include "lookup/network_error.h"
+#include "platform/tls_channel.h"
 
 namespace {
 
@@ -23,8 +24,10 @@ private:
 void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits) {
     const HttpAddress address = ParseHttpAddress(url);
     try {
-        const auto connection =
-            platform::ConnectTcp(ConnectableHost(address), address.port, limits);
+        auto connection = platform::ConnectTcp(ConnectableHost(address), address.port, limits);
+        if (address.secure) {
+            connection = platform::StartTls(std::move(connection), ConnectableHost(address));
+        }
         connection->SendAll(BuildGetRequest(address));
         ConnectionByteSource source(*connection);
         ReadHttpResponse(source, sink);

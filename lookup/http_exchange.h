@@ -17,7 +17,8 @@ inline constexpr platform::TcpTimeLimits kDocumentTimeLimits{
     std::chrono::seconds(30), std::chrono::seconds(60), std::chrono::seconds(60)};
 
 // One GET exchange on a connection of its own, closed on every path: the request goes out as
-// BuildGetRequest makes it, the body of a successful response goes to sink. Every failure of the
-// exchange is an EIdException; whatever sink throws passes unchanged.
+// BuildGetRequest makes it, over TLS for https, the body of a successful response goes to sink.
+// Every failure of the exchange is an EIdException, a refused certificate too; whatever sink
+// throws passes unchanged.
 void PerformHttpGet(const std::string& url, BodySink& sink,
                     const platform::TcpTimeLimits& limits = kHttpTimeLimits);

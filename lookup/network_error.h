@@ -12,13 +12,14 @@ public:
     using Exception::Exception;
 };
 
-// The address cannot be fetched by this client: another scheme than http, or no host.
+// The address cannot be fetched by this client: another scheme than http and https, or no host.
 class UnsupportedAddressError : public EIdException {
 public:
     using EIdException::EIdException;
 };
 
-// The host cannot be resolved, the connection cannot be opened, or it breaks or ends too early.
+// The host cannot be resolved, the connection cannot be opened, or it breaks or ends too early;
+// for https also a failed TLS handshake or a server certificate that is not accepted.
 class ConnectionError : public EIdException {
 public:
     using EIdException::EIdException;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,6 +14,7 @@ struct AddressCase {
     const char* host;
     std::uint16_t port;
     const char* target;
+    bool secure = false;
 };
 
 TEST(ParseHttpAddress, SplitsHostPortAndTarget) {
@@ -29,22 +31,42 @@ TEST(ParseHttpAddress, SplitsHostPortAndTarget) {
         {"http://host#fragment", "host", 80, "/"},
         {"http://[::1]:8080/rev", "[::1]", 8080, "/rev"},
         {"http://[::1]/rev", "[::1]", 80, "/rev"},
+        {"https://nightly.example/devs/rev", "nightly.example", 443, "/devs/rev", true},
+        {"HTTPS://host:8443", "host", 8443, "/", true},
+        {"https://host:/rev", "host", 443, "/rev", true},
+        {"https://[::1]/rev", "[::1]", 443, "/rev", true},
     };
     for (const auto& c : cases) {
         const HttpAddress address = ParseHttpAddress(c.url);
         EXPECT_EQ(address.host, c.host) << c.url;
         EXPECT_EQ(address.port, c.port) << c.url;
         EXPECT_EQ(address.target, c.target) << c.url;
+        EXPECT_EQ(address.secure, c.secure) << c.url;
     }
 }
 
 TEST(ParseHttpAddress, RefusesWhatThisClientCannotFetch) {
-    for (const char* url :
-         {"https://nightly.example/devs/rev", "ftp://nightly.example/", "nightly.example/devs/rev",
-          "http:/nightly.example", "", "http://", "http:///rev", "http://:8080/rev",
-          "http://host:0/", "http://host:65536/", "http://host:99999999999999999999/",
-          "http://host:8o/", "http://user:secret@host/", "http://[::1/", "http://[::1]x/",
-          "http://host/a b", "http://host/a\r\nX-Injected: 1", "http://ho\tst/"}) {
+    for (const char* url : {"ftp://nightly.example/",
+                            "nightly.example/devs/rev",
+                            "http:/nightly.example",
+                            "https:/nightly.example",
+                            "httpss://nightly.example/",
+                            "https://",
+                            "https://host:0/",
+                            "",
+                            "http://",
+                            "http:///rev",
+                            "http://:8080/rev",
+                            "http://host:0/",
+                            "http://host:65536/",
+                            "http://host:99999999999999999999/",
+                            "http://host:8o/",
+                            "http://user:secret@host/",
+                            "http://[::1/",
+                            "http://[::1]x/",
+                            "http://host/a b",
+                            "http://host/a\r\nX-Injected: 1",
+                            "http://ho\tst/"}) {
         EXPECT_THROW(ParseHttpAddress(url), UnsupportedAddressError) << url;
     }
 }
@@ -54,22 +76,23 @@ TEST(ConnectableHost, DropsTheBracketsOfIpv6Literals) {
     EXPECT_EQ(ConnectableHost(ParseHttpAddress("http://127.0.0.1:81/")), "127.0.0.1");
 }
 
-TEST(BuildGetRequest, NamesThePortOnlyWhenItIsNot80) {
-    EXPECT_EQ(BuildGetRequest(
-                  ParseHttpAddress("http://nightly.example/win32/TRVK-win32-nightly-r987.zip")),
-              "GET /win32/TRVK-win32-nightly-r987.zip HTTP/1.1\r\n"
-              "Host: nightly.example\r\n"
-              "Accept: text/html, */*\r\n"
-              "Accept-Encoding: identity\r\n"
-              "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-              "\r\n");
-    EXPECT_EQ(BuildGetRequest(ParseHttpAddress("http://nightly.example:8080")),
-              "GET / HTTP/1.1\r\n"
-              "Host: nightly.example:8080\r\n"
-              "Accept: text/html, */*\r\n"
-              "Accept-Encoding: identity\r\n"
-              "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-              "\r\n");
+TEST(BuildGetRequest, NamesThePortOnlyWhenItIsNotTheSchemesOwn) {
+    const std::string fixedHeaders = "Accept: text/html, */*\r\n"
+                                     "Accept-Encoding: identity\r\n"
+                                     "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                                     "\r\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"http://nightly.example/win32/TRVK-win32-nightly-r987.zip",
+         "GET /win32/TRVK-win32-nightly-r987.zip HTTP/1.1\r\nHost: nightly.example\r\n"},
+        {"http://nightly.example:8080", "GET / HTTP/1.1\r\nHost: nightly.example:8080\r\n"},
+        {"http://nightly.example:443/", "GET / HTTP/1.1\r\nHost: nightly.example:443\r\n"},
+        {"https://nightly.example/devs/rev", "GET /devs/rev HTTP/1.1\r\nHost: nightly.example\r\n"},
+        {"https://nightly.example:443/", "GET / HTTP/1.1\r\nHost: nightly.example\r\n"},
+        {"https://nightly.example:80/", "GET / HTTP/1.1\r\nHost: nightly.example:80\r\n"},
+    };
+    for (const auto& [url, head] : cases) {
+        EXPECT_EQ(BuildGetRequest(ParseHttpAddress(url)), head + fixedHeaders) << url;
+    }
 }
 
 } // namespace

@@ -170,7 +170,7 @@ TEST_F(RemoteDocumentsTest, UnansweredConnectionRunsOutOfTime) {
 TEST_F(RemoteDocumentsTest, OtherSchemesFailAsNetworkErrorsWithoutARequest) {
     server_.Serve("/devs/rev", Reply::Document("987\n"));
     const std::string address = "127.0.0.1:" + std::to_string(server_.Port()) + "/devs/rev";
-    for (const std::string& url : {"https://" + address, "ftp://" + address, address}) {
+    for (const std::string& url : {"ftp://" + address, address}) {
         EXPECT_THROW(GetUrlText(url), EIdException) << url;
     }
     EXPECT_TRUE(server_.Requests().empty());

@@ -1,0 +1,290 @@
+#include "platform/tls_channel.h"
+
+#include "platform/win32/last_error.h"
+#include "platform/win32/server_certificate.h"
+#include "platform/win32/sspi_handles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <subauth.h>
+#define SCHANNEL_USE_BLACKLISTS
+#include <schannel.h>
+
+namespace platform {
+
+namespace {
+
+using win32::PackageBuffer;
+using win32::UniqueCredentials;
+using win32::UniqueSecurityContext;
+
+constexpr DWORD kProtocols = SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT;
+// The certificate is checked by VerifyServerCertificate, the same way on every system, instead of
+// by whatever the provider would do on its own.
+constexpr DWORD kCredentialFlags =
+    SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
+constexpr ULONG kContextRequirements = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT |
+                                       ISC_REQ_CONFIDENTIALITY | ISC_REQ_ALLOCATE_MEMORY |
+                                       ISC_REQ_STREAM | ISC_REQ_MANUAL_CRED_VALIDATION;
+// Room for several records, so that one receive usually brings more than one.
+constexpr std::size_t kReceiveBufferSize = std::size_t{256} * 1024;
+// A handshake flight that does not fit in this is not one we want to take.
+constexpr std::size_t kLargestHandshakeBuffer = std::size_t{4} * 1024 * 1024;
+
+[[noreturn]] void ThrowTlsError(const std::string& what, SECURITY_STATUS status) {
+    const auto code = static_cast<std::uint32_t>(status);
+    throw TlsError(what + ": " + win32::DescribeError(code), code);
+}
+
+// Systems that know SCH_CREDENTIALS (and only they offer TLS 1.3) take the protocols to leave
+// out; older ones take the protocols to use in SCHANNEL_CRED.
+UniqueCredentials AcquireClientCredentials(const std::string& host) {
+    TLS_PARAMETERS parameters{};
+    parameters.grbitDisabledProtocols = ~kProtocols;
+    SCH_CREDENTIALS credentials{};
+    credentials.dwVersion = SCH_CREDENTIALS_VERSION;
+    credentials.dwFlags = kCredentialFlags;
+    credentials.cTlsParameters = 1;
+    credentials.pTlsParameters = &parameters;
+
+    SCHANNEL_CRED olderCredentials{};
+    olderCredentials.dwVersion = SCHANNEL_CRED_VERSION;
+    olderCredentials.grbitEnabledProtocols = kProtocols;
+    olderCredentials.dwFlags = kCredentialFlags;
+
+    SECURITY_STATUS status = SEC_E_UNKNOWN_CREDENTIALS;
+    for (void* authenticationData :
+         {static_cast<void*>(&credentials), static_cast<void*>(&olderCredentials)}) {
+        UniqueCredentials handle;
+        status = AcquireCredentialsHandleA(nullptr, const_cast<char*>(UNISP_NAME_A),
+                                           SECPKG_CRED_OUTBOUND, nullptr, authenticationData,
+                                           nullptr, nullptr, handle.Get(), nullptr);
+        if (status == SEC_E_OK) {
+            return handle;
+        }
+    }
+    ThrowTlsError("Cannot prepare TLS for " + host, status);
+}
+
+SecBuffer EmptyBuffer() {
+    return SecBuffer{0, SECBUFFER_EMPTY, nullptr};
+}
+
+class TlsConnection : public TcpConnection {
+public:
+    TlsConnection(std::unique_ptr<TcpConnection> transport, const std::string& host)
+        : transport_(std::move(transport)), host_(host),
+          credentials_(AcquireClientCredentials(host)), received_(kReceiveBufferSize) {
+        Handshake();
+        RequireCurrentProtocol();
+        win32::VerifyServerCertificate(context_, host_);
+        Query(SECPKG_ATTR_STREAM_SIZES, sizes_);
+    }
+
+    void SendAll(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const std::size_t count = std::min<std::size_t>(bytes.size(), sizes_.cbMaximumMessage);
+            outgoing_.resize(sizes_.cbHeader + count + sizes_.cbTrailer);
+            char* const message = outgoing_.data();
+            std::memcpy(message + sizes_.cbHeader, bytes.data(), count);
+            SecBuffer buffers[4] = {
+                {sizes_.cbHeader, SECBUFFER_STREAM_HEADER, message},
+                {static_cast<ULONG>(count), SECBUFFER_DATA, message + sizes_.cbHeader},
+                {sizes_.cbTrailer, SECBUFFER_STREAM_TRAILER, message + sizes_.cbHeader + count},
+                EmptyBuffer()};
+            SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
+            const SECURITY_STATUS status = EncryptMessage(context_.Get(), 0, &description, 0);
+            if (status != SEC_E_OK) {
+                ThrowTlsError("Cannot encrypt for " + host_, status);
+            }
+            transport_->SendAll(std::string_view(
+                message, buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer));
+            bytes.remove_prefix(count);
+        }
+    }
+
+    std::size_t Receive(char* buffer, std::size_t capacity) override {
+        while (plainBegin_ == plainEnd_) {
+            if (ended_) {
+                return 0;
+            }
+            // The end of the connection without the TLS close is still an end: the response
+            // reader knows whether everything it expected has arrived.
+            if (!DecryptNextRecord() && !ReceiveMore()) {
+                ended_ = true;
+            }
+        }
+        const std::size_t count = std::min(capacity, plainEnd_ - plainBegin_);
+        std::memcpy(buffer, received_.data() + plainBegin_, count);
+        plainBegin_ += count;
+        return count;
+    }
+
+private:
+    // Runs the handshake until the session is established; a session that is already
+    // established starts from the handshake message at the front of the encrypted bytes.
+    void Handshake() {
+        SECURITY_STATUS status = context_.Valid() ? HandshakeStep() : FirstHandshakeStep();
+        // SEC_I_INCOMPLETE_CREDENTIALS, a server that wants a client certificate, ends it too:
+        // the program has none to offer.
+        while (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_INCOMPLETE_MESSAGE) {
+            if ((status == SEC_E_INCOMPLETE_MESSAGE || EncryptedSize() == 0) && !ReceiveMore()) {
+                throw TlsError("Connection to " + host_ + " closed during the TLS handshake",
+                               static_cast<std::uint32_t>(SEC_E_INCOMPLETE_MESSAGE));
+            }
+            status = HandshakeStep();
+        }
+        if (status != SEC_E_OK) {
+            ThrowTlsError("TLS handshake with " + host_ + " failed", status);
+        }
+    }
+
+    template <class Attribute> void Query(ULONG attribute, Attribute& value) {
+        const SECURITY_STATUS status = QueryContextAttributesA(context_.Get(), attribute, &value);
+        if (status != SEC_E_OK) {
+            ThrowTlsError("Cannot use the TLS session with " + host_, status);
+        }
+    }
+
+    // Not every provider leaves out the protocols that the credentials exclude.
+    void RequireCurrentProtocol() {
+        SecPkgContext_ConnectionInfo connection{};
+        Query(SECPKG_ATTR_CONNECTION_INFO, connection);
+        if ((connection.dwProtocol & kProtocols) == 0) {
+            throw TlsError("TLS handshake with " + host_ +
+                               " failed: the server offers no protocol from TLS 1.2 on",
+                           static_cast<std::uint32_t>(SEC_E_UNSUPPORTED_FUNCTION));
+        }
+    }
+
+    SECURITY_STATUS FirstHandshakeStep() { return CallInitialize(nullptr, nullptr); }
+
+    SECURITY_STATUS HandshakeStep() {
+        SecBuffer input[2] = {{static_cast<ULONG>(EncryptedSize()), SECBUFFER_TOKEN,
+                               received_.data() + encryptedBegin_},
+                              EmptyBuffer()};
+        SecBufferDesc inputDescription{SECBUFFER_VERSION, 2, input};
+        const SECURITY_STATUS status = CallInitialize(context_.Get(), &inputDescription);
+        if (status != SEC_E_INCOMPLETE_MESSAGE) {
+            KeepUnread(input[1]);
+        }
+        return status;
+    }
+
+    // One call of InitializeSecurityContext; the token it makes goes to the server at once.
+    SECURITY_STATUS CallInitialize(CtxtHandle* context, SecBufferDesc* input) {
+        SecBuffer output[1] = {{0, SECBUFFER_TOKEN, nullptr}};
+        SecBufferDesc outputDescription{SECBUFFER_VERSION, 1, output};
+        ULONG attributes = 0;
+        const SECURITY_STATUS status = InitializeSecurityContextA(
+            credentials_.Get(), context, host_.data(), kContextRequirements, 0, 0, input, 0,
+            context_.Get(), &outputDescription, &attributes, nullptr);
+        PackageBuffer token;
+        token.Adopt(output[0].pvBuffer);
+        if ((status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED) && output[0].cbBuffer > 0 &&
+            output[0].pvBuffer != nullptr) {
+            transport_->SendAll(
+                std::string_view(static_cast<const char*>(output[0].pvBuffer), output[0].cbBuffer));
+        }
+        return status;
+    }
+
+    // Decrypts the record at the front of the encrypted bytes; false when it has not fully
+    // arrived yet.
+    bool DecryptNextRecord() {
+        if (EncryptedSize() == 0) {
+            return false;
+        }
+        SecBuffer buffers[4] = {{static_cast<ULONG>(EncryptedSize()), SECBUFFER_DATA,
+                                 received_.data() + encryptedBegin_},
+                                EmptyBuffer(),
+                                EmptyBuffer(),
+                                EmptyBuffer()};
+        SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
+        const SECURITY_STATUS status = DecryptMessage(context_.Get(), &description, 0, nullptr);
+        if (status == SEC_E_INCOMPLETE_MESSAGE) {
+            return false;
+        }
+        if (status == SEC_I_CONTEXT_EXPIRED) {
+            ended_ = true;
+            return true;
+        }
+        if (status != SEC_E_OK && status != SEC_I_RENEGOTIATE) {
+            ThrowTlsError("Cannot decrypt what " + host_ + " sent", status);
+        }
+        SecBuffer unread = EmptyBuffer();
+        for (const SecBuffer& piece : buffers) {
+            if (piece.BufferType == SECBUFFER_DATA) {
+                plainBegin_ =
+                    static_cast<std::size_t>(static_cast<char*>(piece.pvBuffer) - received_.data());
+                plainEnd_ = plainBegin_ + piece.cbBuffer;
+            } else if (piece.BufferType == SECBUFFER_EXTRA) {
+                unread = piece;
+            }
+        }
+        KeepUnread(unread);
+        if (status == SEC_I_RENEGOTIATE) {
+            // The server sent a handshake message after the handshake (a TLS 1.3 session ticket
+            // or key update); the provider wants it back through the handshake call.
+            Handshake();
+        }
+        return true;
+    }
+
+    // After a call that consumed the encrypted bytes up to extra, which is SECBUFFER_EXTRA when
+    // some at the end were not used.
+    void KeepUnread(const SecBuffer& extra) {
+        encryptedBegin_ =
+            extra.BufferType == SECBUFFER_EXTRA ? encryptedEnd_ - extra.cbBuffer : encryptedEnd_;
+    }
+
+    [[nodiscard]] std::size_t EncryptedSize() const noexcept {
+        return encryptedEnd_ - encryptedBegin_;
+    }
+
+    // Receives more encrypted bytes behind those not yet used; false when the connection ended.
+    bool ReceiveMore() {
+        if (plainBegin_ == plainEnd_ && encryptedBegin_ > 0) {
+            std::memmove(received_.data(), received_.data() + encryptedBegin_, EncryptedSize());
+            encryptedEnd_ -= encryptedBegin_;
+            encryptedBegin_ = 0;
+            plainBegin_ = plainEnd_ = 0;
+        }
+        if (encryptedEnd_ == received_.size()) {
+            if (received_.size() >= kLargestHandshakeBuffer) {
+                throw TlsError(host_ + " sent a TLS message that is too large", 0);
+            }
+            received_.resize(received_.size() * 2);
+        }
+        const std::size_t count =
+            transport_->Receive(received_.data() + encryptedEnd_, received_.size() - encryptedEnd_);
+        encryptedEnd_ += count;
+        return count > 0;
+    }
+
+    std::unique_ptr<TcpConnection> transport_;
+    std::string host_;
+    UniqueCredentials credentials_;
+    UniqueSecurityContext context_;
+    SecPkgContext_StreamSizes sizes_{};
+    // Bytes as they came from the server: decrypted in place, so the decrypted bytes not yet
+    // handed out and the encrypted bytes not yet decrypted both lie in here.
+    std::vector<char> received_;
+    std::size_t plainBegin_ = 0;
+    std::size_t plainEnd_ = 0;
+    std::size_t encryptedBegin_ = 0;
+    std::size_t encryptedEnd_ = 0;
+    std::vector<char> outgoing_;
+    bool ended_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<TcpConnection> StartTls(std::unique_ptr<TcpConnection> transport,
+                                        const std::string& host) {
+    return std::make_unique<TlsConnection>(std::move(transport), host);
+}
+
+} // namespace platform

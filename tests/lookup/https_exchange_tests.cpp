@@ -1,0 +1,81 @@
+#include "lookup/file_download.h"
+#include "lookup/http_address.h"
+#include "lookup/network_error.h"
+#include "lookup/unit_RevisionLookup.h"
+#include "tests/support/https_test_servers.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_files.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+namespace {
+
+using test_support::HttpsTestPort;
+using test_support::HttpsTestUrl;
+
+TEST(HttpsExchangeTest, SendsTheSameRequestAsOverHttp) {
+    EXPECT_EQ(GetUrlText(HttpsTestUrl("good", "/echo")),
+              "GET /echo HTTP/1.1\r\n"
+              "Host: localhost:" +
+                  std::to_string(HttpsTestPort("good")) +
+                  "\r\n"
+                  "Accept: text/html, */*\r\n"
+                  "Accept-Encoding: identity\r\n"
+                  "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                  "\r\n");
+}
+
+TEST(HttpsExchangeTest, DownloadsAPackageByteForByte) {
+    constexpr std::size_t kSize = std::size_t{8} * 1024 * 1024 + 5;
+    const test_support::TemporaryDirectory directory;
+    const std::string package = directory / "TRVK-win32-nightly-r987.zip";
+    TransferToFile(HttpsTestUrl("good", "/bytes/" + std::to_string(kSize)), package);
+    EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
+        << "the bytes differ";
+}
+
+// An exchange that fails, and the network error it fails with.
+struct FailureCase {
+    const char* name;
+    const char* kind;
+    const char* target;
+    const std::type_info* error;
+    const char* message; // how the message begins
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HttpsFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(HttpsFailureTest, IsANetworkErrorThatSaysWhy) {
+    const FailureCase& c = GetParam();
+    try {
+        GetUrlText(HttpsTestUrl(c.kind, c.target));
+        FAIL() << "the exchange succeeded";
+    } catch (const EIdException& error) {
+        EXPECT_EQ(typeid(error), *c.error) << error.Message();
+        EXPECT_THAT(error.Message(), testing::StartsWith(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HttpsFailureTest,
+    testing::Values(
+        FailureCase{"BodyCutShort", "good", "/cut", &typeid(ConnectionError),
+                    "Connection closed before the whole body arrived"},
+        FailureCase{"BodyCutShortByAReset", "good", "/reset", &typeid(ConnectionError), ""},
+        FailureCase{"ExpiredCertificate", "expired", "/echo", &typeid(ConnectionError),
+                    "The certificate of localhost is refused: it has expired"},
+        FailureCase{"UntrustedIssuer", "untrusted-issuer", "/echo", &typeid(ConnectionError),
+                    "The certificate of localhost is refused: it is not issued by a trusted"},
+        FailureCase{"ClosedInTheHandshake", "closes-in-handshake", "/echo",
+                    &typeid(ConnectionError),
+                    "Connection to localhost closed during the TLS handshake"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+} // namespace
