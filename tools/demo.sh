@@ -11,6 +11,13 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 tools/install-dependencies.sh
+# The unattended run copies Wine's fonts into its prefix.
+wine_fonts=/usr/share/wine/fonts
+if [[ -z ${DISPLAY:-} && ! -e $wine_fonts/marlett.ttf ]]; then
+    echo "demo.sh: Wine's fonts are missing from $wine_fonts: install the Debian package" \
+        "fonts-wine (tools/install-dependencies.sh does, as root or with sudo)" >&2
+    exit 1
+fi
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target TrolvikAutoUpdate infozip_unzip demo_games window_driver
 
@@ -53,7 +60,7 @@ else
     fonts=$run/wine/prefix/drive_c/windows/Fonts
     if [[ ! -e $fonts/marlett.ttf ]]; then
         wine_run cmd.exe /c exit 0 >/dev/null 2>&1
-        cp /usr/share/wine/fonts/*.ttf "$fonts/"
+        cp "$wine_fonts"/*.ttf "$fonts/"
     fi
 
     # A Wine desktop of its own draws a background and window frames, as a user's screen shows

@@ -1,24 +1,54 @@
 #!/bin/bash
 # Installs the Debian packages that building, testing and the demo need. Safe to run again.
+#
+# Packages come without their recommendations, so whatever Wine only recommends but our runs use is
+# named here: its fonts (title-bar buttons and dialog text), GnuTLS (Wine's TLS) and the X
+# extension libraries that its X11 driver loads at run time.
 set -euo pipefail
+me=$(basename "$0")
 
 packages=(
     cmake ninja-build
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 xvfb xauth x11-apps imagemagick
+    wine wine64 fonts-wine libgnutls30
+    libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1
+    xvfb xauth x11-apps imagemagick
     googletest clang libclang-rt-14-dev
     unzip zip curl python3 dpkg-dev make
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
+missing_packages() {
+    local package
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            echo "$package"
+    done
+}
 
-if ((${#missing[@]})); then
-    SUDO=$([[ $(id -u) == 0 ]] && echo "" || echo sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -qq
-    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+mapfile -t missing < <(missing_packages)
+((${#missing[@]})) || exit 0
+
+if [[ $(id -u) == 0 ]]; then
+    as_root=()
+elif command -v sudo >/dev/null; then
+    as_root=(sudo)
+else
+    echo "$me: these Debian packages are missing: ${missing[*]}" >&2
+    echo "$me: run it as root, or install them as root, or install sudo" >&2
+    exit 1
+fi
+
+echo "$me: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+# Another apt run (an unattended upgrade, a second build) may hold the lock for a while.
+apt_options=(-qq -o DPkg::Lock::Timeout=600)
+"${as_root[@]}" apt-get update "${apt_options[@]}" ||
+    echo "$me: apt-get update failed; trying the package lists the machine has" >&2
+"${as_root[@]}" apt-get install -y "${apt_options[@]}" --no-install-recommends "${missing[@]}" \
+    >/dev/null || true
+
+mapfile -t still_missing < <(missing_packages)
+if ((${#still_missing[@]})); then
+    echo "$me: apt-get could not install these Debian packages: ${still_missing[*]}" >&2
+    exit 1
 fi
