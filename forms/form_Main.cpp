@@ -100,8 +100,8 @@ const ControlRow Controls[] = {
 
 } // namespace
 
-TMainForm::TMainForm()
-    : Form(Layout, Controls), TrolvikDirLbl(Find<Label>("TrolvikDirLbl")),
+TMainForm::TMainForm(TUpdater& updater)
+    : Form(Layout, Controls), FUpdater(updater), TrolvikDirLbl(Find<Label>("TrolvikDirLbl")),
       BrowseBtn(Find<Button>("BrowseBtn")),
       RevisionLastNightlyRB(Find<RadioButton>("RevisionLastNightlyRB")),
       RevisionCoopPublicServerRB(Find<RadioButton>("RevisionCoopPublicServerRB")),
@@ -130,17 +130,17 @@ TMainForm::TMainForm()
 
 void TMainForm::FormCreate() {
     FLoading = true;
-    TrolvikDirLbl.SetCaption(Updater->FTrolvikDir);
-    AskCB.SetChecked(Updater->FAskBeforeOverwrite);
-    AutoClearZipCacheCB.SetChecked(Updater->FAutoClearZipCache);
-    SkipGUICB.SetChecked(Updater->FSkipGUI);
-    AskBeforeUpdatingCB.SetChecked(Updater->FAskBeforeUpdate);
-    DisplayChangeLogCB.SetChecked(!Updater->FSkipChangeLog);
-    CheckForNewUpdaterVersionsCB.SetChecked(Updater->FCheckForSelfUpdates);
-    StartTrolvikCB.SetChecked(Updater->FShouldTrolvikBeStarted);
+    TrolvikDirLbl.SetCaption(FUpdater.FTrolvikDir);
+    AskCB.SetChecked(FUpdater.FAskBeforeOverwrite);
+    AutoClearZipCacheCB.SetChecked(FUpdater.FAutoClearZipCache);
+    SkipGUICB.SetChecked(FUpdater.FSkipGUI);
+    AskBeforeUpdatingCB.SetChecked(FUpdater.FAskBeforeUpdate);
+    DisplayChangeLogCB.SetChecked(!FUpdater.FSkipChangeLog);
+    CheckForNewUpdaterVersionsCB.SetChecked(FUpdater.FCheckForSelfUpdates);
+    StartTrolvikCB.SetChecked(FUpdater.FShouldTrolvikBeStarted);
     // The box reports a change only when its state changes; the caption must follow it anyway.
     ShowDefaultButtonCaption();
-    if (Updater->FRevisionLookupSource == rsLastNightly) {
+    if (FUpdater.FRevisionLookupSource == rsLastNightly) {
         RevisionLastNightlyRB.SetChecked(true);
     } else {
         RevisionCoopPublicServerRB.SetChecked(true);
@@ -153,7 +153,7 @@ void TMainForm::FormShow() {
     const Size outer = OuterSize();
     SetPosition(CentredOrigin(Screen::Width(), outer.width),
                 CentredOrigin(Screen::Height(), outer.height));
-    if (Updater->IsTrolvikInstalled()) {
+    if (FUpdater.IsTrolvikInstalled()) {
         btnSaveAndAutoUpdate.SetFocus();
     } else {
         BrowseBtn.SetFocus();
@@ -164,56 +164,56 @@ void TMainForm::BrowseBtnClick() {
     const std::string directory =
         DirectoryPart(OpenFileDialog(TrolvikDirLbl.Caption(), "trolvik.exe"));
     if (!directory.empty()) {
-        Updater->FTrolvikDir = directory;
+        FUpdater.FTrolvikDir = directory;
         TrolvikDirLbl.SetCaption(directory);
     }
 }
 
 void TMainForm::RevisionLastNightlyRBClick() {
     if (!FLoading) {
-        Updater->FRevisionLookupSource = rsLastNightly;
+        FUpdater.FRevisionLookupSource = rsLastNightly;
     }
 }
 
 void TMainForm::RevisionCoopPublicServerRBClick() {
     if (!FLoading) {
-        Updater->FRevisionLookupSource = rsCoopPublicServer;
+        FUpdater.FRevisionLookupSource = rsCoopPublicServer;
     }
 }
 
 void TMainForm::CheckForNewUpdaterVersionsCBClick() {
     if (!FLoading) {
-        Updater->FCheckForSelfUpdates = CheckForNewUpdaterVersionsCB.Checked();
+        FUpdater.FCheckForSelfUpdates = CheckForNewUpdaterVersionsCB.Checked();
     }
 }
 
 void TMainForm::AskBeforeUpdatingCBClick() {
     if (!FLoading) {
-        Updater->FAskBeforeUpdate = AskBeforeUpdatingCB.Checked();
+        FUpdater.FAskBeforeUpdate = AskBeforeUpdatingCB.Checked();
     }
 }
 
 void TMainForm::AskCBClick() {
     if (!FLoading) {
-        Updater->FAskBeforeOverwrite = AskCB.Checked();
+        FUpdater.FAskBeforeOverwrite = AskCB.Checked();
     }
 }
 
 void TMainForm::AutoClearZipCacheCBClick() {
     if (!FLoading) {
-        Updater->FAutoClearZipCache = AutoClearZipCacheCB.Checked();
+        FUpdater.FAutoClearZipCache = AutoClearZipCacheCB.Checked();
     }
 }
 
 void TMainForm::DisplayChangeLogCBClick() {
     if (!FLoading) {
-        Updater->FSkipChangeLog = !DisplayChangeLogCB.Checked();
+        FUpdater.FSkipChangeLog = !DisplayChangeLogCB.Checked();
     }
 }
 
 void TMainForm::StartTrolvikCBClick() {
     if (!FLoading) {
-        Updater->FShouldTrolvikBeStarted = StartTrolvikCB.Checked();
+        FUpdater.FShouldTrolvikBeStarted = StartTrolvikCB.Checked();
     }
     ShowDefaultButtonCaption();
 }
@@ -228,11 +228,11 @@ void TMainForm::SkipGUICBClick() {
         return;
     }
     if (SkipGUICB.Checked()) {
-        ShowMessage("To show this dialog again, remove or edit: \"" + Updater->FConfPath +
+        ShowMessage("To show this dialog again, remove or edit: \"" + FUpdater.FConfPath +
                     "\". Or use the command line option /noauto to force this window to be shown "
                     "no matter what the config file says.");
     }
-    Updater->FSkipGUI = SkipGUICB.Checked();
+    FUpdater.FSkipGUI = SkipGUICB.Checked();
 }
 
 void TMainForm::AboutBtnClick() {
@@ -242,19 +242,19 @@ void TMainForm::AboutBtnClick() {
 bool TMainForm::UserWantsInstall() const {
     return MessageDlg("trolvik.exe does not exist in the selected Trolvik directory. \r\n\r\n"
                       "Do you wish to install (unzip) to \"" +
-                          Updater->FTrolvikDir + "/\"?",
+                          FUpdater.FTrolvikDir + "/\"?",
                       MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, 0) == mrYes;
 }
 
 void TMainForm::btnSaveAndAutoUpdateClick() {
     try {
-        Updater->CheckForNewUpdaterVersion();
+        FUpdater.CheckForNewUpdaterVersion();
     } catch (const EQuitException&) {
         Application::Terminate();
         return;
     }
     bool force = false;
-    if (!Updater->IsTrolvikInstalled()) {
+    if (!FUpdater.IsTrolvikInstalled()) {
         if (!UserWantsInstall()) {
             return;
         }
@@ -268,8 +268,8 @@ void TMainForm::btnSaveAndAutoUpdateClick() {
 void TMainForm::RunUpdate(bool force) {
     try {
         Hide();
-        Updater->AutoUpdate(force);
-        if (Updater->FShouldTrolvikBeStarted) {
+        FUpdater.AutoUpdate(force);
+        if (FUpdater.FShouldTrolvikBeStarted) {
             Close();
         } else {
             Show();

@@ -2,11 +2,13 @@
 
 #include "platform/form.h"
 
+class TUpdater;
+
 // The configuration window, the program's main window in the interactive mode. Every change goes
-// straight into the settings of Updater; its default button starts an update run.
+// straight into the settings of the updater it is given; its default button starts an update run.
 class TMainForm : public platform::Form {
 public:
-    TMainForm();
+    explicit TMainForm(TUpdater& updater);
 
 private:
     void FormCreate();
@@ -29,6 +31,7 @@ private:
     [[nodiscard]] bool UserWantsInstall() const;
     void RunUpdate(bool force);
 
+    TUpdater& FUpdater;
     platform::Label TrolvikDirLbl;
     platform::Button BrowseBtn;
     platform::RadioButton RevisionLastNightlyRB;

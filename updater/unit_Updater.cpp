@@ -3,12 +3,10 @@
 #include "platform/application.h"
 #include "platform/files.h"
 
-std::unique_ptr<TUpdater> Updater;
-
 // Construction is one ordered list of steps, the application title among them, so the fields are
 // assigned in the body rather than in declaration order.
 // NOLINTBEGIN(cppcoreguidelines-prefer-member-initializer)
-TUpdater::TUpdater() {
+TUpdater::TUpdater(UpdateFrontEnd& frontEnd) : FFrontEnd(frontEnd) {
     FUpdaterVersion = "1.1";
     FUpdaterVersionNumber = 3;
     platform::Application::SetTitle("Trolvik Auto Update " + FUpdaterVersion);
@@ -30,11 +28,4 @@ TUpdater::~TUpdater() = default;
 
 bool TUpdater::IsTrolvikInstalled() const {
     return platform::FileExists(FTrolvikDir + "\\trolvik.exe");
-}
-
-void ReleaseUpdater() {
-    const std::unique_ptr<TUpdater> released = std::move(Updater);
-    if (released) {
-        released->SaveSettings();
-    }
 }
