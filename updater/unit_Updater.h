@@ -16,19 +16,21 @@ enum TRevisionSource : std::uint8_t {
 // the one updater of the program and lends it to the configuration window.
 class TUpdater {
 public:
-    std::int32_t FInstalledRevision = 0;
+    // The initial values are the defaults of the settings; the constructor adds the ones known
+    // only at run time, the directories.
+    std::int32_t FInstalledRevision = -1;
     std::string FConfPath;
     std::string FTrolvikDir;
     bool FAskBeforeOverwrite = false;
     bool FSkipGUI = false;
     bool FSkipChangeLog = false;
-    bool FAskBeforeUpdate = false;
-    bool FCheckForSelfUpdates = false;
-    bool FAutoClearZipCache = false;
-    bool FShouldTrolvikBeStarted = false;
+    bool FAskBeforeUpdate = true;
+    bool FCheckForSelfUpdates = true;
+    bool FAutoClearZipCache = true;
+    bool FShouldTrolvikBeStarted = true;
     TRevisionSource FRevisionLookupSource = rsLastNightly;
-    std::int32_t FUpdaterVersionNumber = 0;
-    std::string FUpdaterVersion;
+    std::int32_t FUpdaterVersionNumber = 3;
+    std::string FUpdaterVersion = "1.1";
 
     // Sets the defaults and the application title, then reads the settings file of the current
     // directory. Runs before any window is made, because windows take their caption from the title.
@@ -42,6 +44,7 @@ public:
     // report that the file could not be written.
     virtual ~TUpdater();
 
+    // The nine stored settings are described once, in a table that these three walk.
     void LoadSettings();
     // Throws Exception "Unable to write to <FConfPath>" at the first write the system refuses.
     void SaveSettings() const;
