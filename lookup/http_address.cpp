@@ -1,6 +1,7 @@
 #include "lookup/http_address.h"
 
 #include "lookup/network_error.h"
+#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <string_view>
@@ -12,15 +13,6 @@ constexpr std::uint16_t kDefaultPort = 80;
 
 [[noreturn]] void RejectAddress(const std::string& url, std::string_view reason) {
     throw UnsupportedAddressError("Unsupported address \"" + url + "\": " + std::string(reason));
-}
-
-bool HasSchemeHttp(std::string_view url) {
-    if (url.size() < kScheme.size()) {
-        return false;
-    }
-    return std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char expected, char actual) {
-        return expected == (actual >= 'A' && actual <= 'Z' ? actual - 'A' + 'a' : actual);
-    });
 }
 
 // Bytes that would end the request line early or split it into more fields.
@@ -35,17 +27,11 @@ std::uint16_t ParsePort(const std::string& url, std::string_view digits) {
     if (digits.empty()) {
         return kDefaultPort;
     }
-    unsigned long value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9' || value > 65535) {
-            RejectAddress(url, "invalid port");
-        }
-        value = value * 10 + static_cast<unsigned long>(c - '0');
-    }
-    if (value == 0 || value > 65535) {
+    const std::optional<std::uint16_t> port = text::ParseDigits<std::uint16_t>(digits);
+    if (!port || *port == 0) {
         RejectAddress(url, "invalid port");
     }
-    return static_cast<std::uint16_t>(value);
+    return *port;
 }
 
 // Splits "host[:port]" where host may be a bracketed IPv6 literal.
@@ -76,7 +62,7 @@ void SplitAuthority(const std::string& url, std::string_view authority, HttpAddr
 } // namespace
 
 HttpAddress ParseHttpAddress(const std::string& url) {
-    if (!HasSchemeHttp(url)) {
+    if (!text::StartsWithIgnoringCase(url, kScheme)) {
         RejectAddress(url, "only http is supported");
     }
     if (!CanTravelInRequestLine(url)) {
