@@ -116,13 +116,9 @@ TMainForm::TMainForm(TUpdater& updater)
     OnClick(BrowseBtn, &TMainForm::BrowseBtnClick);
     OnClick(RevisionLastNightlyRB, &TMainForm::RevisionLastNightlyRBClick);
     OnClick(RevisionCoopPublicServerRB, &TMainForm::RevisionCoopPublicServerRBClick);
-    OnClick(CheckForNewUpdaterVersionsCB, &TMainForm::CheckForNewUpdaterVersionsCBClick);
-    OnClick(AskBeforeUpdatingCB, &TMainForm::AskBeforeUpdatingCBClick);
-    OnClick(AskCB, &TMainForm::AskCBClick);
-    OnClick(AutoClearZipCacheCB, &TMainForm::AutoClearZipCacheCBClick);
-    OnClick(DisplayChangeLogCB, &TMainForm::DisplayChangeLogCBClick);
-    OnClick(StartTrolvikCB, &TMainForm::StartTrolvikCBClick);
-    OnClick(SkipGUICB, &TMainForm::SkipGUICBClick);
+    for (const FlagBox& flagBox : FlagBoxes()) {
+        OnClick(this->*flagBox.box, [this, &flagBox] { FlagBoxClick(flagBox); });
+    }
     OnClick(AboutBtn, &TMainForm::AboutBtnClick);
     OnClick(btnSaveAndAutoUpdate, &TMainForm::btnSaveAndAutoUpdateClick);
     FormCreate();
@@ -131,13 +127,9 @@ TMainForm::TMainForm(TUpdater& updater)
 void TMainForm::FormCreate() {
     FLoading = true;
     TrolvikDirLbl.SetCaption(FUpdater.FTrolvikDir);
-    AskCB.SetChecked(FUpdater.FAskBeforeOverwrite);
-    AutoClearZipCacheCB.SetChecked(FUpdater.FAutoClearZipCache);
-    SkipGUICB.SetChecked(FUpdater.FSkipGUI);
-    AskBeforeUpdatingCB.SetChecked(FUpdater.FAskBeforeUpdate);
-    DisplayChangeLogCB.SetChecked(!FUpdater.FSkipChangeLog);
-    CheckForNewUpdaterVersionsCB.SetChecked(FUpdater.FCheckForSelfUpdates);
-    StartTrolvikCB.SetChecked(FUpdater.FShouldTrolvikBeStarted);
+    for (const FlagBox& flagBox : FlagBoxes()) {
+        (this->*flagBox.box).SetChecked(FUpdater.*flagBox.flag != flagBox.inverted);
+    }
     // The box reports a change only when its state changes; the caption must follow it anyway.
     ShowDefaultButtonCaption();
     if (FUpdater.FRevisionLookupSource == rsLastNightly) {
@@ -181,41 +173,29 @@ void TMainForm::RevisionCoopPublicServerRBClick() {
     }
 }
 
-void TMainForm::CheckForNewUpdaterVersionsCBClick() {
-    if (!FLoading) {
-        FUpdater.FCheckForSelfUpdates = CheckForNewUpdaterVersionsCB.Checked();
-    }
+std::span<const TMainForm::FlagBox> TMainForm::FlagBoxes() {
+    static constexpr FlagBox kFlagBoxes[] = {
+        {&TMainForm::CheckForNewUpdaterVersionsCB, &TUpdater::FCheckForSelfUpdates, false, nullptr},
+        {&TMainForm::AskBeforeUpdatingCB, &TUpdater::FAskBeforeUpdate, false, nullptr},
+        {&TMainForm::AskCB, &TUpdater::FAskBeforeOverwrite, false, nullptr},
+        {&TMainForm::AutoClearZipCacheCB, &TUpdater::FAutoClearZipCache, false, nullptr},
+        {&TMainForm::DisplayChangeLogCB, &TUpdater::FSkipChangeLog, true, nullptr},
+        {&TMainForm::StartTrolvikCB, &TUpdater::FShouldTrolvikBeStarted, false,
+         &TMainForm::ShowDefaultButtonCaption},
+        {&TMainForm::SkipGUICB, &TUpdater::FSkipGUI, false, &TMainForm::ExplainTheWayBack},
+    };
+    return kFlagBoxes;
 }
 
-void TMainForm::AskBeforeUpdatingCBClick() {
-    if (!FLoading) {
-        FUpdater.FAskBeforeUpdate = AskBeforeUpdatingCB.Checked();
+// While the form loads the settings into the boxes, nothing follows the boxes back.
+void TMainForm::FlagBoxClick(const FlagBox& flagBox) {
+    if (FLoading) {
+        return;
     }
-}
-
-void TMainForm::AskCBClick() {
-    if (!FLoading) {
-        FUpdater.FAskBeforeOverwrite = AskCB.Checked();
+    if (flagBox.beforeChange != nullptr) {
+        (this->*flagBox.beforeChange)();
     }
-}
-
-void TMainForm::AutoClearZipCacheCBClick() {
-    if (!FLoading) {
-        FUpdater.FAutoClearZipCache = AutoClearZipCacheCB.Checked();
-    }
-}
-
-void TMainForm::DisplayChangeLogCBClick() {
-    if (!FLoading) {
-        FUpdater.FSkipChangeLog = !DisplayChangeLogCB.Checked();
-    }
-}
-
-void TMainForm::StartTrolvikCBClick() {
-    if (!FLoading) {
-        FUpdater.FShouldTrolvikBeStarted = StartTrolvikCB.Checked();
-    }
-    ShowDefaultButtonCaption();
+    FUpdater.*flagBox.flag = (this->*flagBox.box).Checked() != flagBox.inverted;
 }
 
 void TMainForm::ShowDefaultButtonCaption() {
@@ -223,16 +203,12 @@ void TMainForm::ShowDefaultButtonCaption() {
                                                              : UpdateCaption);
 }
 
-void TMainForm::SkipGUICBClick() {
-    if (FLoading) {
-        return;
-    }
+void TMainForm::ExplainTheWayBack() {
     if (SkipGUICB.Checked()) {
         ShowMessage("To show this dialog again, remove or edit: \"" + FUpdater.FConfPath +
                     "\". Or use the command line option /noauto to force this window to be shown "
                     "no matter what the config file says.");
     }
-    FUpdater.FSkipGUI = SkipGUICB.Checked();
 }
 
 void TMainForm::AboutBtnClick() {

@@ -2,6 +2,8 @@
 
 #include "platform/form.h"
 
+#include <span>
+
 class TUpdater;
 
 // The configuration window, the program's main window in the interactive mode. Every change goes
@@ -14,16 +16,21 @@ private:
     void FormCreate();
     void FormShow();
 
+    // A check box that shows one flag of the updater, or the opposite of it when inverted.
+    struct FlagBox {
+        platform::CheckBox TMainForm::*box;
+        bool TUpdater::*flag;
+        bool inverted;
+        // What else a click does, before the flag follows the box; nullptr for nothing.
+        void (TMainForm::*beforeChange)();
+    };
+    static std::span<const FlagBox> FlagBoxes();
+
     void BrowseBtnClick();
     void RevisionLastNightlyRBClick();
     void RevisionCoopPublicServerRBClick();
-    void CheckForNewUpdaterVersionsCBClick();
-    void AskBeforeUpdatingCBClick();
-    void AskCBClick();
-    void AutoClearZipCacheCBClick();
-    void DisplayChangeLogCBClick();
-    void StartTrolvikCBClick();
-    void SkipGUICBClick();
+    void FlagBoxClick(const FlagBox& flagBox);
+    void ExplainTheWayBack();
     void AboutBtnClick();
     void btnSaveAndAutoUpdateClick();
 
