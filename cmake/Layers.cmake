@@ -13,3 +13,11 @@ function(trvkau_add_layer folder)
     target_include_directories(trvkau_${folder} PUBLIC ${root})
     target_link_libraries(trvkau_${folder} PUBLIC trvkau_warnings ${arg_BELOW})
 endfunction()
+
+# Generates the header <folder>/<name> of a layer from <name>.in in the folder, with the values of
+# the build, in a directory of the layer's own.
+function(trvkau_configure_layer_header folder name)
+    set(root ${CMAKE_BINARY_DIR}/generated/${folder})
+    configure_file(${CMAKE_SOURCE_DIR}/${folder}/${name}.in ${root}/${folder}/${name} @ONLY)
+    target_include_directories(trvkau_${folder} PUBLIC ${root})
+endfunction()

@@ -2,6 +2,7 @@
 
 #include "updater/run_log.h"
 #include "updater/update_front_end.h"
+#include "updater/updater_version.h"
 
 #include <cstdint>
 #include <string>
@@ -29,8 +30,8 @@ public:
     bool FAutoClearZipCache = true;
     bool FShouldTrolvikBeStarted = true;
     TRevisionSource FRevisionLookupSource = rsLastNightly;
-    std::int32_t FUpdaterVersionNumber = 3;
-    std::string FUpdaterVersion = "1.1";
+    std::int32_t FUpdaterVersionNumber = kUpdaterVersionNumber;
+    std::string FUpdaterVersion = kUpdaterVersion;
 
     // Sets the defaults and the application title, then reads the settings file of the current
     // directory. Runs before any window is made, because windows take their caption from the title.
