@@ -2,24 +2,24 @@
 
 #include "app/run_mode.h"
 #include "forms/form_Main.h"
+#include "forms/window_front_end.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
 #include <exception>
-#include <memory>
 
 namespace {
 
-void RunChosenMode(const CommandLineArguments& arguments) {
-    switch (ChooseRunMode(*Updater, arguments)) {
+void RunChosenMode(TUpdater& updater, const CommandLineArguments& arguments) {
+    switch (ChooseRunMode(updater, arguments)) {
     case RunMode::Unattended:
-        Updater->CheckForNewUpdaterVersion();
-        Updater->AutoUpdate(false);
+        updater.CheckForNewUpdaterVersion();
+        updater.AutoUpdate(false);
         break;
     case RunMode::Interactive: {
-        TMainForm mainForm;
+        TMainForm mainForm(updater);
         platform::Application::Run(mainForm);
         break;
     }
@@ -28,14 +28,15 @@ void RunChosenMode(const CommandLineArguments& arguments) {
 
 // The settings are saved however the mode ended; an error of the save replaces the one leaving.
 void RunWithUpdater(const CommandLineArguments& arguments) {
-    Updater = std::make_unique<TUpdater>();
+    WindowFrontEnd frontEnd;
+    TUpdater updater(frontEnd);
     try {
-        RunChosenMode(arguments);
+        RunChosenMode(updater, arguments);
     } catch (...) {
-        ReleaseUpdater();
+        updater.SaveSettings();
         throw;
     }
-    ReleaseUpdater();
+    updater.SaveSettings();
 }
 
 void ReportFailure(const std::string& message) {

@@ -100,8 +100,8 @@ const ControlRow Controls[] = {
 
 } // namespace
 
-TMainForm::TMainForm()
-    : Form(Layout, Controls), TrolvikDirLbl(Find<Label>("TrolvikDirLbl")),
+TMainForm::TMainForm(TUpdater& updater)
+    : Form(Layout, Controls), FUpdater(updater), TrolvikDirLbl(Find<Label>("TrolvikDirLbl")),
       BrowseBtn(Find<Button>("BrowseBtn")),
       RevisionLastNightlyRB(Find<RadioButton>("RevisionLastNightlyRB")),
       RevisionCoopPublicServerRB(Find<RadioButton>("RevisionCoopPublicServerRB")),
@@ -116,13 +116,9 @@ TMainForm::TMainForm()
     OnClick(BrowseBtn, &TMainForm::BrowseBtnClick);
     OnClick(RevisionLastNightlyRB, &TMainForm::RevisionLastNightlyRBClick);
     OnClick(RevisionCoopPublicServerRB, &TMainForm::RevisionCoopPublicServerRBClick);
-    OnClick(CheckForNewUpdaterVersionsCB, &TMainForm::CheckForNewUpdaterVersionsCBClick);
-    OnClick(AskBeforeUpdatingCB, &TMainForm::AskBeforeUpdatingCBClick);
-    OnClick(AskCB, &TMainForm::AskCBClick);
-    OnClick(AutoClearZipCacheCB, &TMainForm::AutoClearZipCacheCBClick);
-    OnClick(DisplayChangeLogCB, &TMainForm::DisplayChangeLogCBClick);
-    OnClick(StartTrolvikCB, &TMainForm::StartTrolvikCBClick);
-    OnClick(SkipGUICB, &TMainForm::SkipGUICBClick);
+    for (const FlagBox& flagBox : FlagBoxes()) {
+        OnClick(this->*flagBox.box, [this, &flagBox] { FlagBoxClick(flagBox); });
+    }
     OnClick(AboutBtn, &TMainForm::AboutBtnClick);
     OnClick(btnSaveAndAutoUpdate, &TMainForm::btnSaveAndAutoUpdateClick);
     FormCreate();
@@ -130,17 +126,13 @@ TMainForm::TMainForm()
 
 void TMainForm::FormCreate() {
     FLoading = true;
-    TrolvikDirLbl.SetCaption(Updater->FTrolvikDir);
-    AskCB.SetChecked(Updater->FAskBeforeOverwrite);
-    AutoClearZipCacheCB.SetChecked(Updater->FAutoClearZipCache);
-    SkipGUICB.SetChecked(Updater->FSkipGUI);
-    AskBeforeUpdatingCB.SetChecked(Updater->FAskBeforeUpdate);
-    DisplayChangeLogCB.SetChecked(!Updater->FSkipChangeLog);
-    CheckForNewUpdaterVersionsCB.SetChecked(Updater->FCheckForSelfUpdates);
-    StartTrolvikCB.SetChecked(Updater->FShouldTrolvikBeStarted);
+    TrolvikDirLbl.SetCaption(FUpdater.FTrolvikDir);
+    for (const FlagBox& flagBox : FlagBoxes()) {
+        (this->*flagBox.box).SetChecked(FUpdater.*flagBox.flag != flagBox.inverted);
+    }
     // The box reports a change only when its state changes; the caption must follow it anyway.
     ShowDefaultButtonCaption();
-    if (Updater->FRevisionLookupSource == rsLastNightly) {
+    if (FUpdater.FRevisionLookupSource == rsLastNightly) {
         RevisionLastNightlyRB.SetChecked(true);
     } else {
         RevisionCoopPublicServerRB.SetChecked(true);
@@ -153,7 +145,7 @@ void TMainForm::FormShow() {
     const Size outer = OuterSize();
     SetPosition(CentredOrigin(Screen::Width(), outer.width),
                 CentredOrigin(Screen::Height(), outer.height));
-    if (Updater->IsTrolvikInstalled()) {
+    if (FUpdater.IsTrolvikInstalled()) {
         btnSaveAndAutoUpdate.SetFocus();
     } else {
         BrowseBtn.SetFocus();
@@ -164,58 +156,46 @@ void TMainForm::BrowseBtnClick() {
     const std::string directory =
         DirectoryPart(OpenFileDialog(TrolvikDirLbl.Caption(), "trolvik.exe"));
     if (!directory.empty()) {
-        Updater->FTrolvikDir = directory;
+        FUpdater.FTrolvikDir = directory;
         TrolvikDirLbl.SetCaption(directory);
     }
 }
 
 void TMainForm::RevisionLastNightlyRBClick() {
     if (!FLoading) {
-        Updater->FRevisionLookupSource = rsLastNightly;
+        FUpdater.FRevisionLookupSource = rsLastNightly;
     }
 }
 
 void TMainForm::RevisionCoopPublicServerRBClick() {
     if (!FLoading) {
-        Updater->FRevisionLookupSource = rsCoopPublicServer;
+        FUpdater.FRevisionLookupSource = rsCoopPublicServer;
     }
 }
 
-void TMainForm::CheckForNewUpdaterVersionsCBClick() {
-    if (!FLoading) {
-        Updater->FCheckForSelfUpdates = CheckForNewUpdaterVersionsCB.Checked();
-    }
+std::span<const TMainForm::FlagBox> TMainForm::FlagBoxes() {
+    static constexpr FlagBox kFlagBoxes[] = {
+        {&TMainForm::CheckForNewUpdaterVersionsCB, &TUpdater::FCheckForSelfUpdates, false, nullptr},
+        {&TMainForm::AskBeforeUpdatingCB, &TUpdater::FAskBeforeUpdate, false, nullptr},
+        {&TMainForm::AskCB, &TUpdater::FAskBeforeOverwrite, false, nullptr},
+        {&TMainForm::AutoClearZipCacheCB, &TUpdater::FAutoClearZipCache, false, nullptr},
+        {&TMainForm::DisplayChangeLogCB, &TUpdater::FSkipChangeLog, true, nullptr},
+        {&TMainForm::StartTrolvikCB, &TUpdater::FShouldTrolvikBeStarted, false,
+         &TMainForm::ShowDefaultButtonCaption},
+        {&TMainForm::SkipGUICB, &TUpdater::FSkipGUI, false, &TMainForm::ExplainTheWayBack},
+    };
+    return kFlagBoxes;
 }
 
-void TMainForm::AskBeforeUpdatingCBClick() {
-    if (!FLoading) {
-        Updater->FAskBeforeUpdate = AskBeforeUpdatingCB.Checked();
+// While the form loads the settings into the boxes, nothing follows the boxes back.
+void TMainForm::FlagBoxClick(const FlagBox& flagBox) {
+    if (FLoading) {
+        return;
     }
-}
-
-void TMainForm::AskCBClick() {
-    if (!FLoading) {
-        Updater->FAskBeforeOverwrite = AskCB.Checked();
+    if (flagBox.beforeChange != nullptr) {
+        (this->*flagBox.beforeChange)();
     }
-}
-
-void TMainForm::AutoClearZipCacheCBClick() {
-    if (!FLoading) {
-        Updater->FAutoClearZipCache = AutoClearZipCacheCB.Checked();
-    }
-}
-
-void TMainForm::DisplayChangeLogCBClick() {
-    if (!FLoading) {
-        Updater->FSkipChangeLog = !DisplayChangeLogCB.Checked();
-    }
-}
-
-void TMainForm::StartTrolvikCBClick() {
-    if (!FLoading) {
-        Updater->FShouldTrolvikBeStarted = StartTrolvikCB.Checked();
-    }
-    ShowDefaultButtonCaption();
+    FUpdater.*flagBox.flag = (this->*flagBox.box).Checked() != flagBox.inverted;
 }
 
 void TMainForm::ShowDefaultButtonCaption() {
@@ -223,16 +203,12 @@ void TMainForm::ShowDefaultButtonCaption() {
                                                              : UpdateCaption);
 }
 
-void TMainForm::SkipGUICBClick() {
-    if (FLoading) {
-        return;
-    }
+void TMainForm::ExplainTheWayBack() {
     if (SkipGUICB.Checked()) {
-        ShowMessage("To show this dialog again, remove or edit: \"" + Updater->FConfPath +
+        ShowMessage("To show this dialog again, remove or edit: \"" + FUpdater.FConfPath +
                     "\". Or use the command line option /noauto to force this window to be shown "
                     "no matter what the config file says.");
     }
-    Updater->FSkipGUI = SkipGUICB.Checked();
 }
 
 void TMainForm::AboutBtnClick() {
@@ -242,19 +218,19 @@ void TMainForm::AboutBtnClick() {
 bool TMainForm::UserWantsInstall() const {
     return MessageDlg("trolvik.exe does not exist in the selected Trolvik directory. \r\n\r\n"
                       "Do you wish to install (unzip) to \"" +
-                          Updater->FTrolvikDir + "/\"?",
+                          FUpdater.FTrolvikDir + "/\"?",
                       MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, 0) == mrYes;
 }
 
 void TMainForm::btnSaveAndAutoUpdateClick() {
     try {
-        Updater->CheckForNewUpdaterVersion();
+        FUpdater.CheckForNewUpdaterVersion();
     } catch (const EQuitException&) {
         Application::Terminate();
         return;
     }
     bool force = false;
-    if (!Updater->IsTrolvikInstalled()) {
+    if (!FUpdater.IsTrolvikInstalled()) {
         if (!UserWantsInstall()) {
             return;
         }
@@ -268,8 +244,8 @@ void TMainForm::btnSaveAndAutoUpdateClick() {
 void TMainForm::RunUpdate(bool force) {
     try {
         Hide();
-        Updater->AutoUpdate(force);
-        if (Updater->FShouldTrolvikBeStarted) {
+        FUpdater.AutoUpdate(force);
+        if (FUpdater.FShouldTrolvikBeStarted) {
             Close();
         } else {
             Show();

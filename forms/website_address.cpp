@@ -1,17 +1,11 @@
 #include "forms/website_address.h"
 
+#include "platform/text_rules.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace {
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
-               return std::tolower(static_cast<unsigned char>(c)) == lower;
-           });
-}
 
 bool IsUnsafeCharacter(char c) {
     const auto code = static_cast<unsigned char>(c);
@@ -22,11 +16,11 @@ bool IsUnsafeCharacter(char c) {
 
 bool IsOpenableWebAddress(std::string_view text) {
     constexpr std::array<std::string_view, 2> schemes{"http://", "https://"};
-    const auto scheme = std::find_if(schemes.begin(), schemes.end(), [text](std::string_view s) {
-        return StartsWithIgnoringCase(text, s);
-    });
-    return scheme != schemes.end() && text.size() > scheme->size() &&
-           std::none_of(text.begin(), text.end(), IsUnsafeCharacter);
+    const bool namesSomethingAfterAScheme =
+        std::ranges::any_of(schemes, [text](std::string_view scheme) {
+            return text::StartsWithIgnoringCase(text, scheme) && text.size() > scheme.size();
+        });
+    return namesSomethingAfterAScheme && std::ranges::none_of(text, IsUnsafeCharacter);
 }
 
 std::string WebsiteAddress(const std::string& body, std::string_view defaultAddress) {

@@ -1,6 +1,7 @@
 #include "lookup/http_address.h"
 
 #include "lookup/network_error.h"
+#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <string_view>
@@ -18,16 +19,9 @@ constexpr Scheme kSchemes[] = {{"http://", false}, {"https://", true}};
     throw UnsupportedAddressError("Unsupported address \"" + url + "\": " + std::string(reason));
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char expected, char actual) {
-               return expected == (actual >= 'A' && actual <= 'Z' ? actual - 'A' + 'a' : actual);
-           });
-}
-
 const Scheme* SchemeOf(std::string_view url) {
     for (const Scheme& scheme : kSchemes) {
-        if (StartsWithIgnoringCase(url, scheme.prefix)) {
+        if (text::StartsWithIgnoringCase(url, scheme.prefix)) {
             return &scheme;
         }
     }
@@ -51,17 +45,11 @@ std::uint16_t ParsePort(const std::string& url, std::string_view digits,
     if (digits.empty()) {
         return defaultPort;
     }
-    unsigned long value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9' || value > 65535) {
-            RejectAddress(url, "invalid port");
-        }
-        value = value * 10 + static_cast<unsigned long>(c - '0');
-    }
-    if (value == 0 || value > 65535) {
+    const std::optional<std::uint16_t> port = text::ParseDigits<std::uint16_t>(digits);
+    if (!port || *port == 0) {
         RejectAddress(url, "invalid port");
     }
-    return static_cast<std::uint16_t>(value);
+    return *port;
 }
 
 // Splits "host[:port]" where host may be a bracketed IPv6 literal.

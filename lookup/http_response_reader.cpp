@@ -1,6 +1,7 @@
 #include "lookup/http_response_reader.h"
 
 #include "lookup/network_error.h"
+#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,16 +11,6 @@
 namespace {
 
 constexpr std::size_t kReadBufferSize = std::size_t{64} * 1024;
-
-char LowerCase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerCase(x) == LowerCase(y);
-           });
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -35,22 +26,19 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // "HTTP/" version, a space, three digits, then the end or a space and the reason phrase.
 int ParseStatusCode(std::string_view statusLine) {
     const auto space = statusLine.find(' ');
-    const bool wellFormed = statusLine.substr(0, 5) == "HTTP/" && space != std::string_view::npos &&
-                            statusLine.size() >= space + 4 && IsDigit(statusLine[space + 1]) &&
-                            IsDigit(statusLine[space + 2]) && IsDigit(statusLine[space + 3]) &&
-                            (statusLine.size() == space + 4 || statusLine[space + 4] == ' ');
-    if (!wellFormed) {
+    const bool codeStandsAlone = space != std::string_view::npos &&
+                                 statusLine.size() >= space + 4 &&
+                                 (statusLine.size() == space + 4 || statusLine[space + 4] == ' ');
+    const std::optional<unsigned> code =
+        codeStandsAlone ? text::ParseDigits<unsigned>(statusLine.substr(space + 1, 3))
+                        : std::nullopt;
+    if (statusLine.substr(0, 5) != "HTTP/" || !code) {
         throw MalformedResponseError("The server's answer does not begin with an HTTP status line");
     }
-    return (statusLine[space + 1] - '0') * 100 + (statusLine[space + 2] - '0') * 10 +
-           (statusLine[space + 3] - '0');
+    return static_cast<int>(*code);
 }
 
 // Informational answers (100 Continue, 103 Early Hints and the like) come before the response
@@ -59,20 +47,16 @@ bool IsInterim(int statusCode) {
     return statusCode >= 100 && statusCode <= 199 && statusCode != 101;
 }
 
-// Digits only, and no value beyond what a file can hold.
-std::uint64_t ParseContentLength(std::string_view text) {
-    constexpr std::uint64_t kLargest = std::uint64_t{1} << 62;
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (!IsDigit(c) || value > kLargest / 10) {
-            throw MalformedResponseError("Invalid Content-Length in the response");
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (text.empty()) {
+// No size of a body or a chunk beyond what a file can hold.
+constexpr std::uint64_t kLargestSize = std::uint64_t{1} << 62;
+
+// Digits only.
+std::uint64_t ParseContentLength(std::string_view digits) {
+    const std::optional<std::uint64_t> value = text::ParseDigits<std::uint64_t>(digits);
+    if (!value || *value > kLargestSize) {
         throw MalformedResponseError("Invalid Content-Length in the response");
     }
-    return value;
+    return *value;
 }
 
 // Every Content-Length value, also those listed in one header, must agree.
@@ -103,31 +87,21 @@ std::optional<bool> IsChunked(const HttpResponseHead& head) {
     }
     const std::string_view last = codings.back();
     const auto comma = last.rfind(',');
-    return EqualsIgnoringCase(
+    return text::EqualIgnoringCase(
         TrimBlanks(comma == std::string_view::npos ? last : last.substr(comma + 1)), "chunked");
 }
 
 // A chunk-size line: hexadecimal digits, optional blanks, then nothing or a chunk extension.
 std::uint64_t ParseChunkSize(std::string_view line) {
-    constexpr std::uint64_t kLargest = std::uint64_t{1} << 62;
-    std::uint64_t size = 0;
-    std::size_t digits = 0;
-    for (; digits < line.size(); ++digits) {
-        const char c = LowerCase(line[digits]);
-        const bool hex = IsDigit(c) || (c >= 'a' && c <= 'f');
-        if (!hex) {
-            break;
-        }
-        if (size > kLargest / 16) {
-            throw MalformedResponseError("Invalid chunk size in the response");
-        }
-        size = size * 16 + static_cast<std::uint64_t>(IsDigit(c) ? c - '0' : c - 'a' + 10);
-    }
-    const std::string_view rest = TrimBlanks(line.substr(digits));
-    if (digits == 0 || (!rest.empty() && rest.front() != ';')) {
+    const std::size_t digitsEnd =
+        std::min(line.find_first_not_of("0123456789abcdefABCDEF"), line.size());
+    const std::optional<std::uint64_t> size =
+        text::ParseDigits<std::uint64_t>(line.substr(0, digitsEnd), 16);
+    const std::string_view rest = TrimBlanks(line.substr(digitsEnd));
+    if (!size || *size > kLargestSize || (!rest.empty() && rest.front() != ';')) {
         throw MalformedResponseError("Invalid chunk size in the response");
     }
-    return size;
+    return *size;
 }
 
 // Reads a response through a buffer of its own; bytes after the response are never asked for.
@@ -296,7 +270,7 @@ bool HttpResponseHead::Has(std::string_view name) const {
 std::vector<std::string_view> HttpResponseHead::ValuesOf(std::string_view name) const {
     std::vector<std::string_view> values;
     for (const auto& [headerName, value] : headers) {
-        if (EqualsIgnoringCase(headerName, name)) {
+        if (text::EqualIgnoringCase(headerName, name)) {
             values.emplace_back(value);
         }
     }

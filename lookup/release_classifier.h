@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/unit_ReleaseStructures.h"
+#include "lookup/unit_ReleaseStructures.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,5 @@
 #include "lookup/remote_documents.h"
 
-#include "forms/please_wait_notice.h"
 #include "lookup/document_sink.h"
 #include "lookup/file_download.h"
 #include "lookup/http_exchange.h"
@@ -15,7 +14,6 @@ std::string GetUrlText(const std::string& url) {
 }
 
 void DownloadFile(const std::string& url, const std::string& localPath) {
-    const PleaseWaitNotice notice("Please wait while downloading Trolvik nightly...");
     TransferToFile(url, localPath);
 }
 

@@ -262,6 +262,10 @@ protected:
     template <class Derived> void OnClick(const Control& control, void (Derived::*handler)()) {
         SetClickHandler(control, Bind(handler));
     }
+    // For controls that a table binds, one handler serving several rows.
+    void OnClick(const Control& control, std::function<void()> handler) {
+        SetClickHandler(control, [handler = std::move(handler)](Form&) { handler(); });
+    }
     template <class Derived> void OnTimer(const Timer& timer, void (Derived::*handler)()) {
         SetClickHandler(timer, Bind(handler));
     }

@@ -2,6 +2,8 @@
 
 #include "platform/exception.h"
 
+#include <algorithm>
+
 namespace text {
 namespace {
 
@@ -9,58 +11,30 @@ bool IsControlOrBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+char LowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(char left, char right) {
+    return LowerCase(left) == LowerCase(right);
 }
 
 std::optional<std::int32_t> ParseHexadecimal(std::string_view digits, bool negative) {
-    if (digits.empty()) {
+    const std::optional<std::uint32_t> value = ParseDigits<std::uint32_t>(digits, 16);
+    if (!value) {
         return std::nullopt;
     }
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        const int digit = HexDigitValue(c);
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-        if (value > 0xFFFFFFFFu) {
-            return std::nullopt;
-        }
-    }
     // The 32-bit pattern is a signed value; a sign before the prefix negates it.
-    auto pattern = static_cast<std::uint32_t>(value);
-    if (negative) {
-        pattern = 0u - pattern;
-    }
-    return static_cast<std::int32_t>(pattern);
+    return static_cast<std::int32_t>(negative ? 0U - *value : *value);
 }
 
 std::optional<std::int32_t> ParseDecimal(std::string_view digits, bool negative) {
-    if (digits.empty()) {
+    const std::optional<std::uint32_t> value = ParseDigits<std::uint32_t>(digits);
+    const std::uint32_t limit = negative ? 2147483648U : 2147483647U;
+    if (!value || *value > limit) {
         return std::nullopt;
     }
-    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-    std::int64_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-        if (value > limit) {
-            return std::nullopt;
-        }
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(*value) : *value);
 }
 
 } // namespace
@@ -103,6 +77,14 @@ std::string Trim(std::string_view text) {
 
 bool StartsWith(std::string_view text, std::string_view word) {
     return text.starts_with(word);
+}
+
+bool EqualIgnoringCase(std::string_view left, std::string_view right) {
+    return std::ranges::equal(left, right, SameIgnoringCase);
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string FromInteger(std::int64_t value) {

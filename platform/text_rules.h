@@ -1,5 +1,7 @@
 #pragma once
 
+#include <charconv>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,23 @@ std::string Trim(std::string_view text);
 
 // Case-sensitive comparison of the first characters of text with word.
 bool StartsWith(std::string_view text, std::string_view word);
+
+// Comparisons in which the letters A to Z equal a to z; every other byte only itself.
+bool EqualIgnoringCase(std::string_view left, std::string_view right);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
+// The value of digits when they are nothing but digits of base (no sign, blank or prefix; letters
+// of either case above 9) and the value fits in Number; nothing otherwise.
+template <std::unsigned_integral Number>
+std::optional<Number> ParseDigits(std::string_view digits, int base = 10) {
+    Number value{};
+    const char* const end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+    if (digits.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 // Decimal, with "-" for negative values and no leading zeros.
 std::string FromInteger(std::int64_t value);

@@ -3,38 +3,15 @@
 #include "platform/application.h"
 #include "platform/files.h"
 
-std::unique_ptr<TUpdater> Updater;
-
-// Construction is one ordered list of steps, the application title among them, so the fields are
-// assigned in the body rather than in declaration order.
-// NOLINTBEGIN(cppcoreguidelines-prefer-member-initializer)
-TUpdater::TUpdater() {
-    FUpdaterVersion = "1.1";
-    FUpdaterVersionNumber = 3;
+TUpdater::TUpdater(UpdateFrontEnd& frontEnd)
+    : FConfPath(platform::CurrentDirectory() + "\\TrolvikAutoUpdate.ini"),
+      FTrolvikDir(platform::CurrentDirectory()), FFrontEnd(frontEnd) {
     platform::Application::SetTitle("Trolvik Auto Update " + FUpdaterVersion);
-    FInstalledRevision = -1;
-    FTrolvikDir = platform::CurrentDirectory();
-    FSkipGUI = false;
-    FAskBeforeUpdate = true;
-    FAutoClearZipCache = true;
-    FSkipChangeLog = false;
-    FShouldTrolvikBeStarted = true;
-    FCheckForSelfUpdates = true;
-    FRevisionLookupSource = rsLastNightly;
-    FConfPath = platform::CurrentDirectory() + "\\TrolvikAutoUpdate.ini";
     LoadSettings();
 }
-// NOLINTEND(cppcoreguidelines-prefer-member-initializer)
 
 TUpdater::~TUpdater() = default;
 
 bool TUpdater::IsTrolvikInstalled() const {
     return platform::FileExists(FTrolvikDir + "\\trolvik.exe");
-}
-
-void ReleaseUpdater() {
-    const std::unique_ptr<TUpdater> released = std::move(Updater);
-    if (released) {
-        released->SaveSettings();
-    }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "updater/run_log.h"
+#include "updater/update_front_end.h"
+#include "updater/updater_version.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,34 +13,39 @@ enum TRevisionSource : std::uint8_t {
     rsCoopPublicServer = 1,
 };
 
-// The updater's settings and state, and the operations of an update run.
+// The updater's settings and state, and the operations of an update run. The program entry owns
+// the one updater of the program and lends it to the configuration window.
 class TUpdater {
 public:
-    std::int32_t FInstalledRevision = 0;
+    // The initial values are the defaults of the settings; the constructor adds the ones known
+    // only at run time, the directories.
+    std::int32_t FInstalledRevision = -1;
     std::string FConfPath;
     std::string FTrolvikDir;
     bool FAskBeforeOverwrite = false;
     bool FSkipGUI = false;
     bool FSkipChangeLog = false;
-    bool FAskBeforeUpdate = false;
-    bool FCheckForSelfUpdates = false;
-    bool FAutoClearZipCache = false;
-    bool FShouldTrolvikBeStarted = false;
+    bool FAskBeforeUpdate = true;
+    bool FCheckForSelfUpdates = true;
+    bool FAutoClearZipCache = true;
+    bool FShouldTrolvikBeStarted = true;
     TRevisionSource FRevisionLookupSource = rsLastNightly;
-    std::int32_t FUpdaterVersionNumber = 0;
-    std::string FUpdaterVersion;
+    std::int32_t FUpdaterVersionNumber = kUpdaterVersionNumber;
+    std::string FUpdaterVersion = kUpdaterVersion;
 
     // Sets the defaults and the application title, then reads the settings file of the current
     // directory. Runs before any window is made, because windows take their caption from the title.
-    TUpdater();
+    // Whatever the run shows or asks goes to frontEnd, which must outlive the updater.
+    explicit TUpdater(UpdateFrontEnd& frontEnd);
     TUpdater(const TUpdater&) = delete;
     TUpdater& operator=(const TUpdater&) = delete;
     TUpdater(TUpdater&&) = delete;
     TUpdater& operator=(TUpdater&&) = delete;
-    // Saving the settings is the release step's job (ReleaseUpdater): a destructor cannot report
-    // that the file could not be written.
+    // Saving the settings is the owner's job when it lets the updater go: a destructor cannot
+    // report that the file could not be written.
     virtual ~TUpdater();
 
+    // The nine stored settings are described once, in a table that these three walk.
     void LoadSettings();
     // Throws Exception "Unable to write to <FConfPath>" at the first write the system refuses.
     void SaveSettings() const;
@@ -88,10 +94,7 @@ public:
     // Makes sure the package of revision is at GetZipFilePath: found, copied from the other
     // source's directory or downloaded. A failed download is logged, shown and raised again.
     void MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const;
+
+private:
+    UpdateFrontEnd& FFrontEnd;
 };
-
-// The one updater of the program, made by the program entry and released by ReleaseUpdater.
-extern std::unique_ptr<TUpdater> Updater;
-
-// Saves the settings of Updater and frees it; the object is gone even when the save throws.
-void ReleaseUpdater();

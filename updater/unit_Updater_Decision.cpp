@@ -1,9 +1,7 @@
 #include "updater/unit_Updater.h"
 
-#include "forms/form_UpgradeQuestion.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/application.h"
-#include "platform/dialogs.h"
 #include "platform/text_rules.h"
 #include "updater/revision_source.h"
 #include "updater/unit_QuitException.h"
@@ -70,10 +68,7 @@ std::int32_t TUpdater::GetInstalledRevision(TRunLog& log, bool& ForceUpdate) con
     }
     const std::string warning = UnreadableRevisionWarning(FTrolvikDir, FConfPath);
     log.push_back("** DIALOG BEGIN**\r\n" + warning + "\r\n** DIALOG END **");
-    const int answer =
-        platform::MessageDlg(warning, platform::MsgDlgType::Warning,
-                             {platform::MsgDlgBtn::Abort, platform::MsgDlgBtn::Ignore}, 0);
-    if (answer == platform::mrAbort) {
+    if (FFrontEnd.WarnUnreadableRevision(warning)) {
         log.emplace_back("User selected \"Abort\"");
         throw EQuitException("Upgrade aborted");
     }
@@ -104,8 +99,7 @@ void TUpdater::CheckForUpdates(TRunLog& log, bool ForceUpdate) {
     const UpgradeQuestion question =
         ComposeQuestion(target, FInstalledRevision, GetRevisionSourceName(FRevisionLookupSource));
     bool skipNextTime = false;
-    if (TUpgradeQuestionForm::ShowUpgradeQuestion(question.message, question.caption,
-                                                  skipNextTime)) {
+    if (FFrontEnd.AskToUpdate(question.message, question.caption, skipNextTime)) {
         log.emplace_back("User wanted to update, so lets do so :)");
         FAskBeforeUpdate = !skipNextTime;
         Update(log, target, ForceUpdate);

@@ -1,7 +1,5 @@
 #include "updater/unit_Updater.h"
 
-#include "forms/form_List.h"
-#include "forms/form_UnZip.h"
 #include "platform/exception.h"
 #include "updater/unit_QuitException.h"
 
@@ -27,7 +25,7 @@ void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdat
         std::vector<std::string> changes;
         GetChanges(log, FInstalledRevision, TargetRevision, changes);
         log.emplace_back("Got changes. Now display them in a window.");
-        FSkipChangeLog = TListForm::ShowChangeLog(changes, "Change Log");
+        FSkipChangeLog = FFrontEnd.ShowChangeLog(changes, "Change Log");
         log.emplace_back("User closed the modal changelog window");
     }
 }
@@ -42,10 +40,8 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
 }
 
 bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
-    TUnZipForm unzipForm;
     try {
-        unzipForm.SetZipAndTarget(zipFilePath, FTrolvikDir);
-        unzipForm.RunUnzip(FAskBeforeOverwrite, log);
+        FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log);
     } catch (const std::exception&) {
         // The unzip runner has told the user already; the caller turns this into a quiet quit.
         return false;

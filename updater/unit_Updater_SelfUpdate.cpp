@@ -1,6 +1,5 @@
 #include "updater/unit_Updater.h"
 
-#include "forms/form_NewUpdaterVersion.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/application.h"
 #include "updater/unit_QuitException.h"
@@ -30,9 +29,9 @@ void TUpdater::CheckForNewUpdaterVersion() {
         GetSelfUpdateInfo(name, number, url);
         if (number > FUpdaterVersionNumber) {
             bool stopChecking = false;
-            TNewUpdaterVersionForm::ShowNewUpdaterVersion(NewVersionMessage(name, url),
-                                                          "New version of Trolvik Auto Update",
-                                                          stopChecking, quit);
+            FFrontEnd.ShowNewUpdaterVersion(NewVersionMessage(name, url),
+                                            "New version of Trolvik Auto Update", stopChecking,
+                                            quit);
             FCheckForSelfUpdates = !stopChecking;
         }
     } catch (...) {

@@ -3,57 +3,171 @@
 #include "platform/ini_file.h"
 #include "platform/text_rules.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
 namespace {
+
+// How the settings block of the run log shows a flag.
+enum class FlagShown { AsWord, AsDigit };
+
+// One stored setting: where the settings file keeps it, which field holds it, and how the run log
+// names and shows it. A field's default is its initial value in TUpdater, which every read keeps
+// when the file does not say otherwise.
+struct SettingRow {
+    std::string_view section;
+    std::string_view key;
+    std::variant<std::string TUpdater::*, bool TUpdater::*, TRevisionSource TUpdater::*> field;
+    std::string_view logName;
+    FlagShown shown = FlagShown::AsWord;
+    // Where the setting comes in the save; the file keeps new keys in the order they were written.
+    int savePosition = 0;
+    // The key of older versions that this one replaces; removed when the setting is saved.
+    std::string_view replacedKey{};
+};
+
+// In the order of the settings block.
+constexpr std::array<SettingRow, 9> kSettings{{
+    {.section = "Paths",
+     .key = "TrolvikDir",
+     .field = &TUpdater::FTrolvikDir,
+     .logName = "TrolvikDir",
+     .savePosition = 0},
+    {.section = "SelfUpdate",
+     .key = "CheckForSelfUpdates",
+     .field = &TUpdater::FCheckForSelfUpdates,
+     .logName = "CheckForUpdaterUpdates",
+     .savePosition = 1,
+     .replacedKey = "CheckForUpdates"},
+    {.section = "Other",
+     .key = "AskBeforeOverwrite",
+     .field = &TUpdater::FAskBeforeOverwrite,
+     .logName = "AskBeforeOverwrite",
+     .savePosition = 2},
+    // A digit, unlike the other flags: the block keeps the format that existing logs have.
+    {.section = "Other",
+     .key = "AutoClearZipCache",
+     .field = &TUpdater::FAutoClearZipCache,
+     .logName = "AutoClearZipCache",
+     .shown = FlagShown::AsDigit,
+     .savePosition = 3},
+    {.section = "Other",
+     .key = "SkipGUI",
+     .field = &TUpdater::FSkipGUI,
+     .logName = "SkipConfigurationWindow",
+     .savePosition = 4},
+    {.section = "Other",
+     .key = "SkipChangeLog",
+     .field = &TUpdater::FSkipChangeLog,
+     .logName = "SkipChangeLog",
+     .savePosition = 5},
+    // The key's name says the opposite of what it holds: 1 means ask before updating.
+    {.section = "Other",
+     .key = "AlwaysUpdateTrolvikWhenPossible",
+     .field = &TUpdater::FAskBeforeUpdate,
+     .logName = "AskBeforeUpdateNightly",
+     .savePosition = 7},
+    {.section = "Other",
+     .key = "ShouldTrolvikBeStarted",
+     .field = &TUpdater::FShouldTrolvikBeStarted,
+     .logName = "ShouldTrolvikBeStarted",
+     .savePosition = 6},
+    {.section = "Revision",
+     .key = "RevisionLookupSource",
+     .field = &TUpdater::FRevisionLookupSource,
+     .logName = "RevisionLookupSource",
+     .savePosition = 8},
+}};
 
 TRevisionSource RevisionSourceFromInteger(std::int32_t value) {
     return value == 0 ? rsLastNightly : rsCoopPublicServer;
+}
+
+void Load(const platform::IniFile& ini, const SettingRow& row, TUpdater& updater) {
+    const std::string section(row.section);
+    const std::string key(row.key);
+    std::visit(
+        [&](auto field) {
+            auto& value = updater.*field;
+            using Value = std::remove_reference_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, std::string>) {
+                value = ini.ReadString(section, key, value);
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                value = ini.ReadBool(section, key, value);
+            } else {
+                value = RevisionSourceFromInteger(ini.ReadInteger(section, key, value));
+            }
+        },
+        row.field);
+}
+
+void Save(platform::IniFile& ini, const SettingRow& row, const TUpdater& updater) {
+    const std::string section(row.section);
+    const std::string key(row.key);
+    std::visit(
+        [&](auto field) {
+            const auto& value = updater.*field;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, std::string>) {
+                ini.WriteString(section, key, value);
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                ini.WriteBool(section, key, value);
+            } else {
+                ini.WriteInteger(section, key, value);
+            }
+        },
+        row.field);
+    if (!row.replacedKey.empty()) {
+        ini.DeleteKey(section, std::string(row.replacedKey));
+    }
+}
+
+std::string Shown(const SettingRow& row, const TUpdater& updater) {
+    return std::visit(
+        [&](auto field) -> std::string {
+            const auto& value = updater.*field;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, std::string>) {
+                return value;
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                return row.shown == FlagShown::AsDigit ? text::FromInteger(value ? 1 : 0)
+                                                       : text::FromBoolean(value);
+            } else {
+                return text::FromInteger(value);
+            }
+        },
+        row.field);
 }
 
 } // namespace
 
 void TUpdater::LoadSettings() {
     const platform::IniFile ini(FConfPath);
-    FTrolvikDir = ini.ReadString("Paths", "TrolvikDir", FTrolvikDir);
-    FCheckForSelfUpdates = ini.ReadBool("SelfUpdate", "CheckForSelfUpdates", FCheckForSelfUpdates);
-    FAskBeforeOverwrite = ini.ReadBool("Other", "AskBeforeOverwrite", FAskBeforeOverwrite);
-    FAutoClearZipCache = ini.ReadBool("Other", "AutoClearZipCache", FAutoClearZipCache);
-    FSkipGUI = ini.ReadBool("Other", "SkipGUI", FSkipGUI);
-    FSkipChangeLog = ini.ReadBool("Other", "SkipChangeLog", FSkipChangeLog);
-    FAskBeforeUpdate = ini.ReadBool("Other", "AlwaysUpdateTrolvikWhenPossible", FAskBeforeUpdate);
-    FShouldTrolvikBeStarted =
-        ini.ReadBool("Other", "ShouldTrolvikBeStarted", FShouldTrolvikBeStarted);
-    FRevisionLookupSource = RevisionSourceFromInteger(
-        ini.ReadInteger("Revision", "RevisionLookupSource", FRevisionLookupSource));
+    for (const SettingRow& row : kSettings) {
+        Load(ini, row, *this);
+    }
 }
 
 void TUpdater::SaveSettings() const {
+    std::array<const SettingRow*, kSettings.size()> saveOrder{};
+    std::ranges::transform(kSettings, saveOrder.begin(),
+                           [](const SettingRow& row) { return &row; });
+    std::ranges::sort(saveOrder, {}, [](const SettingRow* row) { return row->savePosition; });
     platform::IniFile ini(FConfPath);
-    ini.WriteString("Paths", "TrolvikDir", FTrolvikDir);
-    ini.WriteBool("SelfUpdate", "CheckForSelfUpdates", FCheckForSelfUpdates);
-    // Older versions kept a key of this name; nothing reads it any more.
-    ini.DeleteKey("SelfUpdate", "CheckForUpdates");
-    ini.WriteBool("Other", "AskBeforeOverwrite", FAskBeforeOverwrite);
-    ini.WriteBool("Other", "AutoClearZipCache", FAutoClearZipCache);
-    ini.WriteBool("Other", "SkipGUI", FSkipGUI);
-    ini.WriteBool("Other", "SkipChangeLog", FSkipChangeLog);
-    ini.WriteBool("Other", "ShouldTrolvikBeStarted", FShouldTrolvikBeStarted);
-    ini.WriteBool("Other", "AlwaysUpdateTrolvikWhenPossible", FAskBeforeUpdate);
-    ini.WriteInteger("Revision", "RevisionLookupSource", FRevisionLookupSource);
+    for (const SettingRow* row : saveOrder) {
+        Save(ini, *row, *this);
+    }
 }
 
 void TUpdater::LogSettings(TRunLog& log) const {
     log.emplace_back("** Logging Settings BEGIN **");
     log.push_back("ConfPath = " + FConfPath);
-    log.push_back("TrolvikDir = " + FTrolvikDir);
-    log.push_back("CheckForUpdaterUpdates = " + text::FromBoolean(FCheckForSelfUpdates));
-    log.push_back("AskBeforeOverwrite = " + text::FromBoolean(FAskBeforeOverwrite));
-    // A digit, unlike the other flags: the block keeps the format that existing logs have.
-    log.push_back("AutoClearZipCache = " + text::FromInteger(FAutoClearZipCache ? 1 : 0));
-    log.push_back("SkipConfigurationWindow = " + text::FromBoolean(FSkipGUI));
-    log.push_back("SkipChangeLog = " + text::FromBoolean(FSkipChangeLog));
-    log.push_back("AskBeforeUpdateNightly = " + text::FromBoolean(FAskBeforeUpdate));
-    log.push_back("ShouldTrolvikBeStarted = " + text::FromBoolean(FShouldTrolvikBeStarted));
-    log.push_back("RevisionLookupSource = " + text::FromInteger(FRevisionLookupSource));
+    for (const SettingRow& row : kSettings) {
+        log.push_back(std::string(row.logName) + " = " + Shown(row, *this));
+    }
     // The line break inside the item leaves an empty line after the block in the saved log.
     log.emplace_back("** Logging Settings END **\r\n");
 }

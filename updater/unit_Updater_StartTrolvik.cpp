@@ -1,11 +1,8 @@
 #include "updater/unit_Updater.h"
 
-#include "forms/please_wait_notice.h"
-#include "platform/application.h"
 #include "platform/shell.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -19,16 +16,18 @@ constexpr auto kNoticeTime = std::chrono::milliseconds(2000);
 
 void TUpdater::StartTrolvik(TRunLog& log) {
     log.emplace_back("procedure StartTrolvik");
-    const PleaseWaitNotice notice("Starting Trolvik nightly ...");
     const std::string trolvikExe = FTrolvikDir + "\\trolvik.exe";
     // The game finds its data relative to its working directory; it wants the trailing backslash.
     const std::string workingDirectory = FTrolvikDir + "\\";
-    log.emplace_back("Starting Trolvik ...");
-    if (platform::ShellOpen(trolvikExe, workingDirectory) > kLastShellError) {
-        log.emplace_back("Succeded to start Trolvik :)");
-    } else {
-        log.emplace_back("Failed to start Trolvik :(");
-    }
-    platform::Application::ProcessMessages();
-    std::this_thread::sleep_for(kNoticeTime);
+    FFrontEnd.RunBehindNotice(
+        "Starting Trolvik nightly ...",
+        [&] {
+            log.emplace_back("Starting Trolvik ...");
+            if (platform::ShellOpen(trolvikExe, workingDirectory) > kLastShellError) {
+                log.emplace_back("Succeded to start Trolvik :)");
+            } else {
+                log.emplace_back("Failed to start Trolvik :(");
+            }
+        },
+        kNoticeTime);
 }

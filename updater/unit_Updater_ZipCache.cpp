@@ -3,7 +3,6 @@
 #include "lookup/network_error.h"
 #include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "platform/text_rules.h"
@@ -27,10 +26,10 @@ TRevisionSource OtherSource(TRevisionSource source) {
 }
 
 // The log line quotes the subject; the message window puts the error's text on a line of its own.
-void ReportFailure(TRunLog& log, const std::string& what, const std::string& subject,
-                   const std::string& errorMessage) {
+void ReportFailure(UpdateFrontEnd& frontEnd, TRunLog& log, const std::string& what,
+                   const std::string& subject, const std::string& errorMessage) {
     log.push_back(what + "\"" + subject + "\" Internal error message: " + errorMessage);
-    platform::ShowMessage(what + subject + ". \n\r\r\nInternal error message: " + errorMessage);
+    frontEnd.ShowMessage(what + subject + ". \n\r\r\nInternal error message: " + errorMessage);
 }
 
 } // namespace
@@ -97,12 +96,15 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
         ClearZipCache(FRevisionLookupSource);
     }
     try {
-        DownloadFile(url, zipPath);
+        FFrontEnd.RunBehindNotice(
+            "Please wait while downloading Trolvik nightly...", [&] { DownloadFile(url, zipPath); },
+            std::chrono::milliseconds::zero());
     } catch (const EIdException& error) {
-        ReportFailure(log, "ERROR: Failed to download file: ", url, error.Message());
+        ReportFailure(FFrontEnd, log, "ERROR: Failed to download file: ", url, error.Message());
         throw;
     } catch (const std::exception& error) {
-        ReportFailure(log, "ERROR: Failed to save dowloaded file as: ", zipPath, error.what());
+        ReportFailure(FFrontEnd, log, "ERROR: Failed to save dowloaded file as: ", zipPath,
+                      error.what());
         throw;
     }
 }

@@ -9,7 +9,6 @@
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
-#include "updater/unit_Updater.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -53,7 +52,6 @@ protected:
         });
         RunTrolvikAutoUpdate(arguments);
         EXPECT_EQ(script.WindowsSeen(), interactive ? 2 : 1);
-        EXPECT_EQ(Updater, nullptr);
         return seen;
     }
 

@@ -1,6 +1,7 @@
 #include "app/run_mode.h"
 
 #include "tests/support/case_name.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
 #include "updater/unit_Updater.h"
@@ -33,7 +34,8 @@ TEST_P(RunModeTest, GoesUnattendedOnlyWhenAskedForAndTheGameIsInstalledAndNoauto
     } else if (modeCase.game == Game::DirectoryNamedTrolvikExe) {
         test_support::MakeDirectory(gameFile);
     }
-    TUpdater updater;
+    test_support::ScriptedFrontEnd frontEnd;
+    TUpdater updater(frontEnd);
     updater.FSkipGUI = modeCase.skipGui;
 
     EXPECT_EQ(ChooseRunMode(updater, modeCase.arguments), modeCase.expected);

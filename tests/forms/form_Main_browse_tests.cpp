@@ -60,7 +60,7 @@ class MainFormBrowse : public MainFormTest, public testing::WithParamInterface<B
 protected:
     MainFormBrowse() {
         test_support::MakeDirectory(startDir_);
-        Updater->FTrolvikDir = startDir_;
+        updater_.FTrolvikDir = startDir_;
     }
 
     std::string startDir_ = Directory() / "Start Dir";
@@ -109,7 +109,7 @@ TEST_P(MainFormBrowse, TakesTheDirectoryOfThePickedFile) {
         });
     });
     RunMainForm();
-    EXPECT_EQ(Updater->FTrolvikDir, expected);
+    EXPECT_EQ(updater_.FTrolvikDir, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Picks, MainFormBrowse,

@@ -1,4 +1,4 @@
-// The configuration window's boxes and buttons against the settings of Updater, driven by real
+// The configuration window's boxes and buttons against the settings of its updater, driven by real
 // input through the automation hook.
 #include "tests/forms/main_form_fixture.h"
 
@@ -37,15 +37,15 @@ class MainFormLoading : public MainFormTest, public testing::WithParamInterface<
 // SkipGUI ticked while loading shows no message: the script would fail on the unexpected box.
 TEST_P(MainFormLoading, TicksTheBoxesFromTheSettingsWithoutChangingThem) {
     const Settings& s = GetParam().settings;
-    Updater->FAskBeforeOverwrite = s.askBeforeOverwrite;
-    Updater->FAutoClearZipCache = s.autoClearZipCache;
-    Updater->FSkipGUI = s.skipGUI;
-    Updater->FAskBeforeUpdate = s.askBeforeUpdate;
-    Updater->FSkipChangeLog = s.skipChangeLog;
-    Updater->FCheckForSelfUpdates = s.checkForSelfUpdates;
-    Updater->FShouldTrolvikBeStarted = s.startTrolvik;
-    Updater->FRevisionLookupSource = s.source;
-    Updater->FTrolvikDir = "C:\\Games\\Trolvik & Co";
+    updater_.FAskBeforeOverwrite = s.askBeforeOverwrite;
+    updater_.FAutoClearZipCache = s.autoClearZipCache;
+    updater_.FSkipGUI = s.skipGUI;
+    updater_.FAskBeforeUpdate = s.askBeforeUpdate;
+    updater_.FSkipChangeLog = s.skipChangeLog;
+    updater_.FCheckForSelfUpdates = s.checkForSelfUpdates;
+    updater_.FShouldTrolvikBeStarted = s.startTrolvik;
+    updater_.FRevisionLookupSource = s.source;
+    updater_.FTrolvikDir = "C:\\Games\\Trolvik & Co";
     WindowScript script;
     script.Expect(Title(), [&](Window& window) {
         EXPECT_EQ(window.Caption(), "Trolvik Auto Update 1.1");
@@ -65,10 +65,10 @@ TEST_P(MainFormLoading, TicksTheBoxesFromTheSettingsWithoutChangingThem) {
         window.CloseFromTitleBar();
     });
     RunMainForm();
-    EXPECT_EQ(Updater->FSkipGUI, s.skipGUI);
-    EXPECT_EQ(Updater->FShouldTrolvikBeStarted, s.startTrolvik);
-    EXPECT_EQ(Updater->FRevisionLookupSource, s.source);
-    EXPECT_EQ(Updater->FTrolvikDir, "C:\\Games\\Trolvik & Co");
+    EXPECT_EQ(updater_.FSkipGUI, s.skipGUI);
+    EXPECT_EQ(updater_.FShouldTrolvikBeStarted, s.startTrolvik);
+    EXPECT_EQ(updater_.FRevisionLookupSource, s.source);
+    EXPECT_EQ(updater_.FTrolvikDir, "C:\\Games\\Trolvik & Co");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BoxCase {
     const char* name;
     const char* control;
-    std::function<bool()> field; // the setting as the box shows it
+    std::function<bool(const TUpdater&)> field; // the setting as the box shows it
 };
 
 class MainFormBoxes : public MainFormTest, public testing::WithParamInterface<BoxCase> {};
@@ -96,14 +96,14 @@ TEST_P(MainFormBoxes, EachClickWritesTheBoxIntoItsSetting) {
     WindowScript script;
     script.Expect(Title(), [&](Window& window) {
         const bool before = window.Control(box.control).checked;
-        EXPECT_EQ(box.field(), before);
+        EXPECT_EQ(box.field(updater_), before);
         window.Click(box.control);
         window.Then([&, before](Window& once) {
             EXPECT_EQ(once.Control(box.control).checked, !before);
-            EXPECT_EQ(box.field(), !before);
+            EXPECT_EQ(box.field(updater_), !before);
             once.Click(box.control);
             once.Then([&, before](Window& twice) {
-                EXPECT_EQ(box.field(), before);
+                EXPECT_EQ(box.field(updater_), before);
                 twice.CloseFromTitleBar();
             });
         });
@@ -114,42 +114,42 @@ TEST_P(MainFormBoxes, EachClickWritesTheBoxIntoItsSetting) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, MainFormBoxes,
     testing::Values(BoxCase{"CheckForNewUpdaterVersions", "CheckForNewUpdaterVersionsCB",
-                            [] {
-                                return Updater->FCheckForSelfUpdates;
+                            [](const TUpdater& updater) {
+                                return updater.FCheckForSelfUpdates;
                             }},
                     BoxCase{"AskBeforeUpdating", "AskBeforeUpdatingCB",
-                            [] {
-                                return Updater->FAskBeforeUpdate;
+                            [](const TUpdater& updater) {
+                                return updater.FAskBeforeUpdate;
                             }},
                     BoxCase{"AskBeforeOverwriting", "AskCB",
-                            [] {
-                                return Updater->FAskBeforeOverwrite;
+                            [](const TUpdater& updater) {
+                                return updater.FAskBeforeOverwrite;
                             }},
                     BoxCase{"AutoClearZipCache", "AutoClearZipCacheCB",
-                            [] {
-                                return Updater->FAutoClearZipCache;
+                            [](const TUpdater& updater) {
+                                return updater.FAutoClearZipCache;
                             }},
                     BoxCase{"DisplayChangeLogIsTheOppositeOfSkip", "DisplayChangeLogCB",
-                            [] {
-                                return !Updater->FSkipChangeLog;
+                            [](const TUpdater& updater) {
+                                return !updater.FSkipChangeLog;
                             }},
                     BoxCase{"StartTrolvik", "StartTrolvikCB",
-                            [] {
-                                return Updater->FShouldTrolvikBeStarted;
+                            [](const TUpdater& updater) {
+                                return updater.FShouldTrolvikBeStarted;
                             }}),
     test_support::CaseName());
 
 TEST_F(MainFormTest, RadioButtonsChooseTheRevisionSourceOneAtATime) {
     WindowScript script;
-    script.Expect(Title(), [](Window& window) {
+    script.Expect(Title(), [this](Window& window) {
         window.Click("RevisionCoopPublicServerRB");
-        window.Then([](Window& coop) {
-            EXPECT_EQ(Updater->FRevisionLookupSource, rsCoopPublicServer);
+        window.Then([this](Window& coop) {
+            EXPECT_EQ(updater_.FRevisionLookupSource, rsCoopPublicServer);
             EXPECT_TRUE(coop.Control("RevisionCoopPublicServerRB").checked);
             EXPECT_FALSE(coop.Control("RevisionLastNightlyRB").checked);
             coop.Click("RevisionLastNightlyRB");
-            coop.Then([](Window& nightly) {
-                EXPECT_EQ(Updater->FRevisionLookupSource, rsLastNightly);
+            coop.Then([this](Window& nightly) {
+                EXPECT_EQ(updater_.FRevisionLookupSource, rsLastNightly);
                 EXPECT_FALSE(nightly.Control("RevisionCoopPublicServerRB").checked);
                 nightly.CloseFromTitleBar();
             });
@@ -159,7 +159,7 @@ TEST_F(MainFormTest, RadioButtonsChooseTheRevisionSourceOneAtATime) {
 }
 
 TEST_F(MainFormTest, DefaultButtonCaptionFollowsTheStartBox) {
-    Updater->FShouldTrolvikBeStarted = false;
+    updater_.FShouldTrolvikBeStarted = false;
     WindowScript script;
     script.Expect(Title(), [](Window& window) {
         EXPECT_EQ(window.Control("btnSaveAndAutoUpdate").caption, "Update");
@@ -178,29 +178,29 @@ TEST_F(MainFormTest, DefaultButtonCaptionFollowsTheStartBox) {
 
 // Unticking shows nothing; ticking names the whole path of the settings file.
 TEST_F(MainFormTest, SkipGuiBoxExplainsHowToGetTheWindowBackOnlyWhenTicked) {
-    Updater->FSkipGUI = true;
+    updater_.FSkipGUI = true;
     const std::string expected = "To show this dialog again, remove or edit: \"" + IniPath() +
                                  "\". Or use the command line option /noauto to force this window "
                                  "to be shown no matter what the config file says.";
     Window main(0);
     WindowScript script;
-    script.Expect(Title(), [&main](Window& window) {
+    script.Expect(Title(), [this, &main](Window& window) {
         main = window;
         window.Click("SkipGUICB");
-        window.Then([](Window& unticked) {
-            EXPECT_FALSE(Updater->FSkipGUI);
+        window.Then([this](Window& unticked) {
+            EXPECT_FALSE(updater_.FSkipGUI);
             unticked.Click("SkipGUICB");
         });
     });
     script.Expect(Title(), [&](Window& box) {
         EXPECT_NO_THROW(box.Control(expected));
         // The setting follows the box once the message has been read.
-        EXPECT_FALSE(Updater->FSkipGUI);
+        EXPECT_FALSE(updater_.FSkipGUI);
         box.PressKey(Key::Enter);
         main.CloseFromTitleBar();
     });
     RunMainForm();
-    EXPECT_TRUE(Updater->FSkipGUI);
+    EXPECT_TRUE(updater_.FSkipGUI);
 }
 
 TEST_F(MainFormTest, AboutButtonShowsTheAboutWindowModally) {

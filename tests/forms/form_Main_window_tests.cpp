@@ -218,8 +218,8 @@ protected:
 // stays hidden. Enter on a radio button presses the default button and leaves the focus where it
 // is; once the game is there, the window comes back with the focus on the default button.
 TEST_F(MainFormRunTest, InstallQuestionAnsweredYesInstallsWithAForcedRunBehindTheWindow) {
-    Updater->FShouldTrolvikBeStarted = false;
-    Updater->FSkipChangeLog = true;
+    updater_.FShouldTrolvikBeStarted = false;
+    updater_.FSkipChangeLog = true;
     Offer("988");
     nightlyServer_.Serve("/win32/TRVK-win32-nightly-r988.zip",
                          Reply::Document(test_support::MakeZip({{"trolvik.exe", "game r988"}})));
@@ -248,7 +248,7 @@ TEST_F(MainFormRunTest, InstallQuestionAnsweredYesInstallsWithAForcedRunBehindTh
 // re-centred at its new width (512 - 260, 260.5 rounded to even), with the focus moved back to the
 // default button.
 TEST_F(MainFormRunTest, AfterARunWithoutStartingTheWindowComesBack) {
-    Updater->FShouldTrolvikBeStarted = false;
+    updater_.FShouldTrolvikBeStarted = false;
     InstallGameAtRevision987();
     Offer("987");
     WindowScript script;
@@ -270,7 +270,7 @@ TEST_F(MainFormRunTest, AfterARunWithoutStartingTheWindowComesBack) {
 // The updater's web space offers a newer version; Quit in its notice ends the program at once.
 TEST_F(MainFormTest, QuitInTheNewVersionNoticeEndsTheProgramWithoutARun) {
     InstallGame();
-    Updater->FCheckForSelfUpdates = true;
+    updater_.FCheckForSelfUpdates = true;
     test_support::LoopbackHttpServer webSpace(
         test_support::CompiledInPort(server_addresses::kSelfServer));
     webSpace.Serve("/trvkau/AUServer/SelfUpdate/",
@@ -287,7 +287,7 @@ TEST_F(MainFormTest, QuitInTheNewVersionNoticeEndsTheProgramWithoutARun) {
 // The window does not come back: the program ends after the please-wait notice of the start.
 TEST_F(MainFormRunTest, AfterARunThatStartsTheGameTheProgramEnds) {
     InstallGameAtRevision987();
-    Updater->FShouldTrolvikBeStarted = true;
+    updater_.FShouldTrolvikBeStarted = true;
     Offer("987");
     WindowScript script;
     script.Expect(Title(), [](Window& window) { window.Click("btnSaveAndAutoUpdate"); });
@@ -301,7 +301,7 @@ TEST_F(MainFormRunTest, AfterARunThatStartsTheGameTheProgramEnds) {
 // reported with the application's title, and the window comes back.
 TEST_F(MainFormTest, AfterAFailedRunTheErrorIsReportedAndTheWindowComesBack) {
     InstallGame();
-    Updater->FShouldTrolvikBeStarted = false;
+    updater_.FShouldTrolvikBeStarted = false;
     test_support::MakeDirectory(LogPath());
     WindowScript script;
     script.Expect(Title(), [](Window& window) { window.Click("btnSaveAndAutoUpdate"); });

@@ -1,16 +1,12 @@
 #include "lookup/network_error.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
 #include "platform/system_error.h"
 #include "tests/support/loopback_http_server.h"
-#include "tests/support/window_script.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -41,8 +37,6 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 // A cache directory of its own for each test, with a loopback server to download from.
 class DownloadFileTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
-
     DownloadFileTest()
         : directory_(fs::temp_directory_path() /
                      ("trvkau-download-" + std::to_string(server_.Port()))),
@@ -66,15 +60,12 @@ protected:
         EXPECT_EQ(ReadFile(package_), oldBytes);
     }
 
-    // Every download shows the please-wait notice; the tests about the file only let it be.
-    test_support::WindowScript script_;
     LoopbackHttpServer server_;
     fs::path directory_;
     fs::path package_;
 };
 
 TEST_F(DownloadFileTest, StoresTheBodyByteForByte) {
-    script_.Expect("", [](test_support::Window&) {});
     const std::string body = RandomBytes(std::size_t{3} * 1024 * 1024 + 17, 1);
     server_.Serve("/win32/TRVK-win32-nightly-r987.zip", Reply::Document(body));
 
@@ -91,7 +82,6 @@ TEST_F(DownloadFileTest, ReplacesAnExistingFileOnlyWithAWholeBody) {
     chunked += "100\r\n" + body.substr(0, 256) + "\r\n";
     chunked += "2e8\r\n" + body.substr(256) + "\r\n0\r\n\r\n";
     server_.Serve("/package", Reply::Raw(chunked));
-    script_.Expect("", [](test_support::Window&) {});
 
     DownloadFile(server_.Url("/package"), package_.string());
 
@@ -100,7 +90,6 @@ TEST_F(DownloadFileTest, ReplacesAnExistingFileOnlyWithAWholeBody) {
 }
 
 TEST_F(DownloadFileTest, EmptyBodyGivesAnEmptyFile) {
-    script_.Expect("", [](test_support::Window&) {});
     server_.Serve("/package", Reply::Document(""));
     DownloadFile(server_.Url("/package"), package_.string());
     EXPECT_EQ(Files(), std::vector<std::string>{package_.filename().string()});
@@ -118,8 +107,6 @@ TEST_F(DownloadFileTest, FailedTransferLeavesNoFileAndTheOldOneUntouched) {
         "http://127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort()) + "/package";
 
     for (const std::string& url : {server_.Url("/cut"), server_.Url("/missing"), unreachable}) {
-        script_.Expect("", [](test_support::Window&) {});
-        script_.Expect("", [](test_support::Window&) {});
         EXPECT_THROW(DownloadFile(url, package_.string()), EIdException) << url;
         EXPECT_TRUE(Files().empty()) << url;
 
@@ -133,7 +120,6 @@ TEST_F(DownloadFileTest, FailedTransferLeavesNoFileAndTheOldOneUntouched) {
 
 TEST_F(DownloadFileTest, MissingDirectoryIsAFileErrorNamingIt) {
     server_.Serve("/package", Reply::Document("zip"));
-    script_.Expect("", [](test_support::Window&) {});
     const fs::path target = directory_ / "no such directory" / "TRVK-win32-nightly-r987.zip";
     try {
         DownloadFile(server_.Url("/package"), target.string());
@@ -145,41 +131,5 @@ TEST_F(DownloadFileTest, MissingDirectoryIsAFileErrorNamingIt) {
     }
     EXPECT_TRUE(Files().empty());
 }
-
-// The notice is on screen, with its text, while the server is asked, and gone once DownloadFile has
-// returned or failed.
-class DownloadNoticeTest : public DownloadFileTest, public testing::WithParamInterface<bool> {};
-
-TEST_P(DownloadNoticeTest, IsShownDuringTheTransferOnly) {
-    const bool succeeds = GetParam();
-    std::optional<test_support::Window> notice;
-    script_.Expect("", [&notice](test_support::Window& window) { notice = window; });
-    std::atomic<bool> openDuringRequest = false;
-    std::string textDuringRequest;
-    server_.Serve("/package", [&](const std::string&) {
-        openDuringRequest = notice.has_value() && notice->IsOpen();
-        if (openDuringRequest) {
-            textDuringRequest = notice->Control("Label1").caption;
-        }
-        return succeeds ? Reply::Document("zip")
-                        : Reply::Raw("HTTP/1.1 500 Internal Server Error\r\n\r\n");
-    });
-
-    if (succeeds) {
-        DownloadFile(server_.Url("/package"), package_.string());
-    } else {
-        EXPECT_THROW(DownloadFile(server_.Url("/package"), package_.string()), EIdException);
-    }
-
-    EXPECT_TRUE(openDuringRequest);
-    EXPECT_EQ(textDuringRequest, "Please wait while downloading Trolvik nightly...");
-    ASSERT_TRUE(notice.has_value());
-    EXPECT_FALSE(notice->IsOpen());
-}
-
-INSTANTIATE_TEST_SUITE_P(Transfers, DownloadNoticeTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& test) {
-                             return test.param ? "Succeeding" : "Failing";
-                         });
 
 } // namespace

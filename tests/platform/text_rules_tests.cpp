@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -75,6 +76,27 @@ TEST(StartsWith, IsCaseSensitive) {
     EXPECT_FALSE(text::StartsWith("development r987", "Development"));
     EXPECT_FALSE(text::StartsWith("Develop", "Development"));
     EXPECT_TRUE(text::StartsWith("r120 | dev1", "r"));
+}
+
+TEST(IgnoringCase, FoldsOnlyTheLettersAToZ) {
+    EXPECT_TRUE(text::EqualIgnoringCase("Transfer-Encoding", "transfer-encoding"));
+    EXPECT_TRUE(text::EqualIgnoringCase("", ""));
+    EXPECT_FALSE(text::EqualIgnoringCase("chunked", "chunked "));
+    EXPECT_FALSE(text::EqualIgnoringCase("[", "{")); // 0x5B and 0x7B differ by the case bit
+    EXPECT_FALSE(text::EqualIgnoringCase("\xc4", "\xe4"));
+    EXPECT_TRUE(text::StartsWithIgnoringCase("HTTP://host", "http://"));
+    EXPECT_FALSE(text::StartsWithIgnoringCase("http:/", "http://"));
+}
+
+TEST(ParseDigits, TakesOnlyDigitsOfTheBaseThatFit) {
+    EXPECT_EQ(text::ParseDigits<std::uint16_t>("65535"), 65535);
+    EXPECT_EQ(text::ParseDigits<std::uint16_t>("00080"), 80);
+    EXPECT_EQ(text::ParseDigits<std::uint32_t>("fF", 16), 255U);
+    for (const char* refused : {"", "65536", "+1", "-1", " 1", "1 ", "0x10", "1.0"}) {
+        EXPECT_EQ(text::ParseDigits<std::uint16_t>(refused), std::nullopt) << '"' << refused << '"';
+    }
+    EXPECT_EQ(text::ParseDigits<std::uint32_t>("100000000", 16), std::nullopt);
+    EXPECT_EQ(text::ParseDigits<std::uint32_t>("g", 16), std::nullopt);
 }
 
 TEST(FromInteger, IsPlainDecimal) {

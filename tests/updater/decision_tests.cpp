@@ -1,11 +1,12 @@
+// The update decision with a scripted front end: which questions come, what they say, and what the
+// answers do. The revisions are real: a loopback nightly server and a game fixture.
 #include "lookup/server_addresses.h"
-#include "platform/application.h"
 #include "tests/support/case_name.h"
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/process.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
-#include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/updater/run_log_items.h"
 #include "updater/unit_QuitException.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-using test_support::Window;
-using test_support::WindowScript;
+using test_support::FrontEndCall;
 
 using run_log_items::kDifferent;
 using run_log_items::kPreCheck;
@@ -41,8 +41,9 @@ struct DecisionCase {
     bool installed;
     const char* target;
     bool askBeforeUpdate;
-    const char* warningButton;   // nullptr: no warning expected
+    const char* warningAnswer;   // "Abort" or "Ignore"; nullptr: no warning expected
     const char* questionCaption; // nullptr: no question expected
+    const char* questionMessage;
     Answer answer;
     std::vector<std::string> expectedLog;
     bool expectedAskBeforeUpdate;
@@ -54,11 +55,10 @@ void PrintTo(const DecisionCase& decisionCase, std::ostream* out) {
 
 class DecisionTest : public WorkingDirectoryTest, public testing::WithParamInterface<DecisionCase> {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
-
     DecisionTest() { updater_.FTrolvikDir = Directory().Path(); }
 
-    TUpdater updater_;
+    test_support::ScriptedFrontEnd frontEnd_;
+    TUpdater updater_{frontEnd_};
     test_support::LoopbackHttpServer nightlyServer_{
         test_support::CompiledInPort(server_addresses::kNightlyServer)};
 };
@@ -72,19 +72,10 @@ TEST_P(DecisionTest, LogsEveryStepAndAsksOnlyWhenWanted) {
     }
     nightlyServer_.Serve("/devs/rev", test_support::Reply::Document(std::string(row.target)));
     updater_.FAskBeforeUpdate = row.askBeforeUpdate;
-    WindowScript script;
-    if (row.warningButton != nullptr) {
-        script.Expect("Warning", [&row](Window& box) { box.Click(row.warningButton); });
-    }
-    if (row.questionCaption != nullptr) {
-        script.Expect(row.questionCaption, [&row](Window& question) {
-            if (row.answer == Answer::YesTicked || row.answer == Answer::NoTicked) {
-                question.Click("SkipDialogNextTimeCB");
-            }
-            const char* button = row.answer == Answer::NoTicked ? "NoButton" : "YesButton";
-            question.Then([button](Window& ready) { ready.Click(button); });
-        });
-    }
+    frontEnd_.chooseAbort =
+        row.warningAnswer != nullptr && std::string(row.warningAnswer) == "Abort";
+    frontEnd_.answerYes = row.answer == Answer::Yes || row.answer == Answer::YesTicked;
+    frontEnd_.tickCheckBox = row.answer == Answer::YesTicked || row.answer == Answer::NoTicked;
     TRunLog log;
     try {
         updater_.CheckForUpdates(log, row.force);
@@ -92,11 +83,27 @@ TEST_P(DecisionTest, LogsEveryStepAndAsksOnlyWhenWanted) {
         // Which error ended the run shows in the log.
     }
 
+    const std::string dialogItem =
+        run_log_items::UnreadableRevisionDialog(updater_.FTrolvikDir, IniPath());
     std::vector<std::string> expected = row.expectedLog;
-    std::replace(expected.begin(), expected.end(), std::string(kDialog),
-                 run_log_items::UnreadableRevisionDialog(updater_.FTrolvikDir, IniPath()));
+    std::replace(expected.begin(), expected.end(), std::string(kDialog), dialogItem);
     EXPECT_EQ(log, expected);
     EXPECT_EQ(updater_.FAskBeforeUpdate, row.expectedAskBeforeUpdate);
+
+    // The warning shows exactly what the log records between its markers.
+    std::vector<FrontEndCall> expectedCalls;
+    if (row.warningAnswer != nullptr) {
+        const std::string begin = "** DIALOG BEGIN**\r\n";
+        const std::string end = "\r\n** DIALOG END **";
+        expectedCalls.push_back(
+            {FrontEndCall::Kind::UnreadableRevisionWarning, "",
+             dialogItem.substr(begin.size(), dialogItem.size() - begin.size() - end.size())});
+    }
+    if (row.questionCaption != nullptr) {
+        expectedCalls.push_back(
+            {FrontEndCall::Kind::UpdateQuestion, row.questionCaption, row.questionMessage});
+    }
+    EXPECT_EQ(frontEnd_.Calls(), expectedCalls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      "987\n",
                      true,
+                     nullptr,
                      nullptr,
                      nullptr,
                      Answer::None,
@@ -121,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      nullptr,
                      nullptr,
+                     nullptr,
                      Answer::None,
                      {"procedure CheckForUpdates", "ForceUpdate = True", "Target Revision: -1",
                       kPreCheck, kDifferent, "User don't want to get asked, so just update",
@@ -133,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      "Abort",
                      nullptr,
+                     nullptr,
                      Answer::None,
                      {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: 988",
                       "Checking which revsion is installed localy at the moment ...",
@@ -144,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "-1\n",
                      true,
                      "Ignore",
+                     nullptr,
                      nullptr,
                      Answer::None,
                      {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: -1",
@@ -160,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      nullptr,
                      nullptr,
+                     nullptr,
                      Answer::None,
                      {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: -1",
                       "Checking which revsion is installed localy at the moment ...",
@@ -167,19 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
                       "User don't want to get asked, so just update", "procedure Update",
                       kUpdateError},
                      false},
-        DecisionCase{"NoToTheUpgradeKeepsAskingEvenTicked",
-                     false,
-                     true,
-                     "988\n",
-                     true,
-                     nullptr,
-                     "Upgrade Trolvik to r988?",
-                     Answer::NoTicked,
-                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: 988",
-                      "Checking which revsion is installed localy at the moment ...",
-                      "Installed revision: 987", kPreCheck, kDifferent,
-                      "User want to be asked before update, so ask user"},
-                     true},
+        DecisionCase{
+            "NoToTheUpgradeKeepsAskingEvenTicked",
+            false,
+            true,
+            "988\n",
+            true,
+            nullptr,
+            "Upgrade Trolvik to r988?",
+            "There is a newer revision available (r988) for \"Last Nightly\". Current installed "
+            "revision is r987. Do you wish to upgrade?",
+            Answer::NoTicked,
+            {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: 988",
+             "Checking which revsion is installed localy at the moment ...",
+             "Installed revision: 987", kPreCheck, kDifferent,
+             "User want to be asked before update, so ask user"},
+            true},
         DecisionCase{"YesTickedToTheDowngradeStopsAsking",
                      false,
                      true,
@@ -187,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      nullptr,
                      "Downgrade Trolvik to r-1?",
+                     "The revison reported for \"Last Nightly\" is r-1, which is lower than the "
+                     "currently installed r987. Do you wish to downgrade?",
                      Answer::YesTicked,
                      {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: -1",
                       "Checking which revsion is installed localy at the moment ...",

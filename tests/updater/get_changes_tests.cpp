@@ -1,5 +1,6 @@
 #include "platform/system_error.h"
 #include "tests/support/case_name.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
 #include "updater/unit_Updater.h"
@@ -21,7 +22,8 @@ protected:
     }
     [[nodiscard]] std::string ChangeLogPath() const { return Directory() / "changes.log"; }
 
-    TUpdater updater_;
+    test_support::ScriptedFrontEnd frontEnd_;
+    TUpdater updater_{frontEnd_};
     TRunLog log_;
     std::vector<std::string> changes_;
 };

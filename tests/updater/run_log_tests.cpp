@@ -6,8 +6,8 @@
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/process.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
-#include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "updater/logged_run.h"
 #include "updater/unit_QuitException.h"
@@ -38,12 +38,17 @@ void PrintTo(const LogSettingsCase& logCase, std::ostream* out) {
     *out << logCase.name;
 }
 
-class LogSettingsTest : public WorkingDirectoryTest,
-                        public testing::WithParamInterface<LogSettingsCase> {};
+// The updater of these tests shows nothing, or only what its front end records.
+class UpdaterTest : public WorkingDirectoryTest {
+protected:
+    test_support::ScriptedFrontEnd frontEnd_;
+};
+
+class LogSettingsTest : public UpdaterTest, public testing::WithParamInterface<LogSettingsCase> {};
 
 TEST_P(LogSettingsTest, AppendsTheTwelveItemsOfTheSettingsBlock) {
     const LogSettingsCase& logCase = GetParam();
-    TUpdater updater;
+    TUpdater updater(frontEnd_);
     updater.FTrolvikDir = "D:\\Games\\Trolvik";
     updater.FCheckForSelfUpdates = logCase.flags;
     updater.FAskBeforeOverwrite = logCase.flags;
@@ -92,7 +97,7 @@ void PrintTo(const InstalledCase& installedCase, std::ostream* out) {
     *out << installedCase.name;
 }
 
-class IsTrolvikInstalledTest : public WorkingDirectoryTest,
+class IsTrolvikInstalledTest : public UpdaterTest,
                                public testing::WithParamInterface<InstalledCase> {};
 
 TEST_P(IsTrolvikInstalledTest, CountsOnlyAFileNamedTrolvikExe) {
@@ -103,7 +108,7 @@ TEST_P(IsTrolvikInstalledTest, CountsOnlyAFileNamedTrolvikExe) {
         test_support::MakeDirectory(gameFile);
     }
 
-    EXPECT_EQ(TUpdater().IsTrolvikInstalled(), GetParam().installed);
+    EXPECT_EQ(TUpdater(frontEnd_).IsTrolvikInstalled(), GetParam().installed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IsTrolvikInstalledTest,
@@ -114,10 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsTrolvikInstalledTest,
 
 // An updater whose game directory is a directory of its own, and the run log it writes there. The
 // installed game is r987 and the nightly server offers r987, so the run has nothing to install.
-class AutoUpdateTest : public WorkingDirectoryTest {
+class AutoUpdateTest : public UpdaterTest {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
-
     AutoUpdateTest() {
         test_support::MakeDirectory(GameDirectory());
         std::filesystem::copy_file(
@@ -167,7 +170,7 @@ protected:
         return CrLfLines(expected);
     }
 
-    TUpdater updater_;
+    TUpdater updater_{frontEnd_};
     test_support::LoopbackHttpServer nightlyServer_{
         test_support::CompiledInPort(server_addresses::kNightlyServer)};
 };
@@ -208,8 +211,7 @@ TEST_F(AutoUpdateTest, FailsWithTheFileErrorWhenTheRunLogCannotBeSaved) {
     updater_.FTrolvikDir = Directory() / "missing";
     Screen::SetCursor(Cursor::Default);
     // No game there: the run asks whether to go on, and the answer ends it.
-    test_support::WindowScript script;
-    script.Expect("Warning", [](test_support::Window& warning) { warning.Click("Abort"); });
+    frontEnd_.chooseAbort = true;
 
     try {
         updater_.AutoUpdate(false);
@@ -220,6 +222,9 @@ TEST_F(AutoUpdateTest, FailsWithTheFileErrorWhenTheRunLogCannotBeSaved) {
         EXPECT_GT(error.Message().size(), error.Message().find("\": ") + 3) << "no reason given";
     }
     EXPECT_EQ(Screen::GetCursor(), Cursor::Default);
+    ASSERT_EQ(frontEnd_.Calls().size(), 1U);
+    EXPECT_EQ(frontEnd_.Calls()[0].kind,
+              test_support::FrontEndCall::Kind::UnreadableRevisionWarning);
 }
 
 // The frame of the run: error items, the save on every path, the file error taking over.

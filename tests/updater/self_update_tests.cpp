@@ -1,9 +1,8 @@
 #include "lookup/server_addresses.h"
-#include "platform/application.h"
 #include "tests/support/case_name.h"
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
-#include "tests/support/window_script.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/working_directory_test.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
@@ -11,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
+using test_support::FrontEndCall;
 using test_support::LoopbackHttpServer;
 using test_support::Reply;
-using test_support::Window;
-using test_support::WindowScript;
 
 constexpr const char* kDocumentPath = "/trvkau/AUServer/SelfUpdate/";
 constexpr const char* kNoticeCaption = "New version of Trolvik Auto Update";
@@ -33,8 +32,6 @@ std::string ExpectedMessage(const std::string& name, const std::string& url) {
 // The updater's web space is a loopback server on the port compiled into the program.
 class SelfUpdateTest : public WorkingDirectoryTest {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
-
     void ServeDocument(const std::string& body) {
         server_ = std::make_unique<LoopbackHttpServer>(
             test_support::CompiledInPort(server_addresses::kSelfServer));
@@ -43,19 +40,13 @@ protected:
 
     [[nodiscard]] std::size_t Requests() const { return server_ ? server_->Requests().size() : 0; }
 
-    // Expects the notice, checks its message and answers it.
-    void AnswerNotice(const std::string& expectedMessage, bool tick, const char* button) {
-        script_.Expect(kNoticeCaption, [=](Window& notice) {
-            EXPECT_EQ(notice.Control("Memo1").caption, expectedMessage);
-            if (tick) {
-                notice.Click("NoMoreUpdatesCB");
-            }
-            notice.Then([button](Window& ready) { ready.Click(button); });
-        });
+    // The notice as the front end must have been shown it, once.
+    [[nodiscard]] static std::vector<FrontEndCall> Notice(const std::string& expectedMessage) {
+        return {{FrontEndCall::Kind::NewUpdaterVersion, kNoticeCaption, expectedMessage}};
     }
 
-    WindowScript script_;
-    TUpdater updater_;
+    test_support::ScriptedFrontEnd frontEnd_;
+    TUpdater updater_{frontEnd_};
     std::unique_ptr<LoopbackHttpServer> server_;
 };
 
@@ -67,6 +58,7 @@ TEST_F(SelfUpdateTest, SwitchedOffAsksNothingAndShowsNothing) {
 
     EXPECT_EQ(Requests(), 0U);
     EXPECT_FALSE(updater_.FCheckForSelfUpdates);
+    EXPECT_TRUE(frontEnd_.Calls().empty());
 }
 
 struct SilentCase {
@@ -91,6 +83,7 @@ TEST_P(SilentSelfUpdateTest, ShowsNothing) {
 
     EXPECT_TRUE(updater_.FCheckForSelfUpdates);
     EXPECT_EQ(Requests(), GetParam().document != nullptr ? 1U : 0U);
+    EXPECT_TRUE(frontEnd_.Calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,36 +98,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SelfUpdateTest, HigherNumberShowsTheTrimmedNameAndAddressAndOkUntickedGoesOn) {
     ServeDocument(" \tTrolvik Auto Update 1.2\r\n|4| http://example.test/get \r\n|ignored");
-    AnswerNotice(ExpectedMessage("Trolvik Auto Update 1.2", "http://example.test/get"), false,
-                 "OkButton");
 
     EXPECT_NO_THROW(updater_.CheckForNewUpdaterVersion());
 
-    EXPECT_EQ(script_.WindowsSeen(), 1);
+    EXPECT_EQ(frontEnd_.Calls(),
+              Notice(ExpectedMessage("Trolvik Auto Update 1.2", "http://example.test/get")));
     EXPECT_TRUE(updater_.FCheckForSelfUpdates);
 }
 
 TEST_F(SelfUpdateTest, TwoSeparatorsLeaveTheAddressLineEmpty) {
     ServeDocument("Trolvik Auto Update 1.2|4|");
-    AnswerNotice(ExpectedMessage("Trolvik Auto Update 1.2", ""), false, "OkButton");
 
     updater_.CheckForNewUpdaterVersion();
 
-    EXPECT_EQ(script_.WindowsSeen(), 1);
+    EXPECT_EQ(frontEnd_.Calls(), Notice(ExpectedMessage("Trolvik Auto Update 1.2", "")));
 }
 
 TEST_F(SelfUpdateTest, OkWithTheBoxTickedSwitchesTheCheckOff) {
     ServeDocument("Next|4|http://example.test/|");
-    AnswerNotice(ExpectedMessage("Next", "http://example.test/"), true, "OkButton");
+    frontEnd_.tickCheckBox = true;
 
     EXPECT_NO_THROW(updater_.CheckForNewUpdaterVersion());
 
+    EXPECT_EQ(frontEnd_.Calls(), Notice(ExpectedMessage("Next", "http://example.test/")));
     EXPECT_FALSE(updater_.FCheckForSelfUpdates);
 }
 
 TEST_F(SelfUpdateTest, QuitWithTheBoxTickedSwitchesTheCheckOffAndQuits) {
     ServeDocument("Next|4|http://example.test/|");
-    AnswerNotice(ExpectedMessage("Next", "http://example.test/"), true, "QuitButton");
+    frontEnd_.tickCheckBox = true;
+    frontEnd_.chooseQuit = true;
 
     try {
         updater_.CheckForNewUpdaterVersion();
@@ -144,6 +137,7 @@ TEST_F(SelfUpdateTest, QuitWithTheBoxTickedSwitchesTheCheckOffAndQuits) {
                                   "version of the program available.");
     }
 
+    EXPECT_EQ(frontEnd_.Calls(), Notice(ExpectedMessage("Next", "http://example.test/")));
     EXPECT_FALSE(updater_.FCheckForSelfUpdates);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "tests/support/case_name.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/updater/stored_settings.h"
@@ -20,10 +21,16 @@ using test_support::WriteFileBytes;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
-class UpdaterConstructionTest : public WorkingDirectoryTest {};
+// Settings need no window: the updater is given a front end that only records.
+class SettingsTest : public WorkingDirectoryTest {
+protected:
+    test_support::ScriptedFrontEnd frontEnd_;
+};
+
+using UpdaterConstructionTest = SettingsTest;
 
 TEST_F(UpdaterConstructionTest, TakesTheWorkingDirectoryForSettingsFileAndGameDirectory) {
-    const TUpdater updater;
+    const TUpdater updater(frontEnd_);
 
     EXPECT_EQ(updater.FConfPath, IniPath());
     EXPECT_EQ(updater.FTrolvikDir, Directory().Path());
@@ -122,8 +129,7 @@ const ReadCase kReadCases[] = {
      }},
 };
 
-class SettingsReadingTest : public WorkingDirectoryTest,
-                            public testing::WithParamInterface<ReadCase> {};
+class SettingsReadingTest : public SettingsTest, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsReadingTest, ReadsTheStoredValuesOrKeepsTheDefaults) {
     const ReadCase& readCase = GetParam();
@@ -133,7 +139,7 @@ TEST_P(SettingsReadingTest, ReadsTheStoredValuesOrKeepsTheDefaults) {
     StoredSettings expected = DefaultSettings(Directory().Path());
     readCase.expectedChange(expected);
 
-    const TUpdater updater;
+    const TUpdater updater(frontEnd_);
 
     EXPECT_EQ(StoredSettingsOf(updater), expected);
 }
@@ -141,10 +147,10 @@ TEST_P(SettingsReadingTest, ReadsTheStoredValuesOrKeepsTheDefaults) {
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsReadingTest, testing::ValuesIn(kReadCases),
                          test_support::CaseName());
 
-class SettingsSavingTest : public WorkingDirectoryTest {};
+using SettingsSavingTest = SettingsTest;
 
 TEST_F(SettingsSavingTest, WithoutASettingsFileWritesAllNineKeysInSectionAndWriteOrder) {
-    TUpdater updater;
+    TUpdater updater(frontEnd_);
 
     updater.SaveSettings();
 
@@ -157,7 +163,7 @@ TEST_F(SettingsSavingTest, WithoutASettingsFileWritesAllNineKeysInSectionAndWrit
 }
 
 TEST_F(SettingsSavingTest, WritesEveryFieldAsItIsNow) {
-    TUpdater updater;
+    TUpdater updater(frontEnd_);
     updater.FTrolvikDir = "D:\\Games\\Trolvik";
     updater.FCheckForSelfUpdates = false;
     updater.FAskBeforeOverwrite = true;
@@ -170,12 +176,12 @@ TEST_F(SettingsSavingTest, WritesEveryFieldAsItIsNow) {
 
     updater.SaveSettings();
 
-    EXPECT_EQ(StoredSettingsOf(TUpdater()), StoredSettingsOf(updater));
+    EXPECT_EQ(StoredSettingsOf(TUpdater(frontEnd_)), StoredSettingsOf(updater));
 }
 
 TEST_F(SettingsSavingTest, WritesARevisionSourceOfTwoBackAsOne) {
     WriteFileBytes(IniPath(), CrLfLines({"[Revision]", "RevisionLookupSource=2"}));
-    TUpdater updater;
+    TUpdater updater(frontEnd_);
 
     updater.SaveSettings();
 
@@ -189,7 +195,7 @@ TEST_F(SettingsSavingTest, ReplacesValuesInPlaceDropsCheckForUpdatesAndKeepsEver
                                          "Favourite=yes", "SkipGUI=1", "[SelfUpdate]",
                                          "CheckForUpdates=1", "CheckForSelfUpdates=0", "[Paths]",
                                          "TrolvikDir=D:\\Trolvik", "[Unused]", "Key=Value"}));
-    TUpdater updater;
+    TUpdater updater(frontEnd_);
     updater.FSkipGUI = false;
 
     updater.SaveSettings();
@@ -206,7 +212,7 @@ TEST_F(SettingsSavingTest, ReplacesValuesInPlaceDropsCheckForUpdatesAndKeepsEver
 TEST_F(SettingsSavingTest, ASettingsFileThatCannotBeWrittenStopsAtTheFirstWriteAndStaysAsItWas) {
     const std::string original = CrLfLines({"[Other]", "SkipGUI=1"});
     WriteFileBytes(IniPath(), original);
-    TUpdater updater;
+    TUpdater updater(frontEnd_);
     updater.FTrolvikDir = "D:\\Elsewhere";
     {
         // Another program holding the file open without sharing refuses every write.
@@ -223,7 +229,7 @@ TEST_F(SettingsSavingTest, ASettingsFileThatCannotBeWrittenStopsAtTheFirstWriteA
 
 TEST_F(SettingsSavingTest, ADirectoryInPlaceOfTheSettingsFileCannotBeWritten) {
     test_support::MakeDirectory(IniPath());
-    TUpdater updater;
+    TUpdater updater(frontEnd_);
 
     try {
         updater.SaveSettings();
@@ -231,30 +237,6 @@ TEST_F(SettingsSavingTest, ADirectoryInPlaceOfTheSettingsFileCannotBeWritten) {
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "Unable to write to " + IniPath());
     }
-}
-
-class UpdaterReleaseTest : public WorkingDirectoryTest {
-protected:
-    void TearDown() override { Updater.reset(); }
-};
-
-TEST_F(UpdaterReleaseTest, SavesTheSettingsAndFreesTheUpdater) {
-    Updater = std::make_unique<TUpdater>();
-    Updater->FSkipGUI = true;
-
-    ReleaseUpdater();
-
-    EXPECT_EQ(Updater, nullptr);
-    EXPECT_TRUE(TUpdater().FSkipGUI);
-}
-
-TEST_F(UpdaterReleaseTest, FreesTheUpdaterAlsoWhenTheSaveFails) {
-    test_support::MakeDirectory(IniPath());
-    Updater = std::make_unique<TUpdater>();
-
-    EXPECT_THROW(ReleaseUpdater(), Exception);
-
-    EXPECT_EQ(Updater, nullptr);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "forms/window_front_end.h"
 #include "platform/application.h"
 #include "tests/support/process.h"
 #include "tests/support/temporary_directory.h"
@@ -45,7 +46,8 @@ protected:
     }
 
     test_support::TemporaryDirectory game_;
-    TUpdater updater_;
+    WindowFrontEnd frontEnd_;
+    TUpdater updater_{frontEnd_};
     WindowScript script_;
     std::optional<Window> notice_;
 };

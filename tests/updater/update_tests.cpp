@@ -1,5 +1,6 @@
 // Update with a package in the cache and the real unzip.exe beside the test program: the unpacking,
 // the change log and their windows, on the good paths and the failing ones.
+#include "forms/window_front_end.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/application.h"
 #include "platform/exception.h"
@@ -93,7 +94,8 @@ protected:
         }
     }
 
-    TUpdater updater_;
+    WindowFrontEnd frontEnd_;
+    TUpdater updater_{frontEnd_};
 };
 
 TEST_P(UpdateTest, UnpacksShowsTheChangesAndLeavesNoWindowBehind) {

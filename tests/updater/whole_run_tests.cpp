@@ -1,5 +1,6 @@
 // Whole update runs in-process: the real TUpdater against the compiled-in nightly server on the
 // loopback, a real package, the real unzip.exe and the stand-in game; the run log item by item.
+#include "forms/window_front_end.h"
 #include "lookup/network_error.h"
 #include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
@@ -177,7 +178,8 @@ protected:
         }
     }
 
-    TUpdater updater_;
+    WindowFrontEnd frontEnd_;
+    TUpdater updater_{frontEnd_};
     std::optional<test_support::LoopbackHttpServer> nightlyServer_;
 };
 

@@ -1,13 +1,12 @@
 #include "lookup/network_error.h"
 #include "lookup/server_addresses.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/system_error.h"
 #include "tests/support/case_name.h"
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
-#include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "updater/unit_Updater.h"
 
@@ -22,13 +21,12 @@
 namespace {
 
 using test_support::ExclusiveFileLock;
+using test_support::FrontEndCall;
 using test_support::LoopbackHttpServer;
 using test_support::PathExists;
 using test_support::ReadFileBytes;
 using test_support::Reply;
 using test_support::SetFileFlags;
-using test_support::Window;
-using test_support::WindowScript;
 using test_support::WriteFileBytes;
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
@@ -43,8 +41,6 @@ const auto kInvalidSource = static_cast<TRevisionSource>(2);
 // An updater whose game directory is the test's working directory.
 class ZipCacheTest : public WorkingDirectoryTest {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
-
     [[nodiscard]] std::string Game(const std::string& relative) const {
         return Directory().Path() + relative;
     }
@@ -65,7 +61,8 @@ protected:
         return names;
     }
 
-    TUpdater updater_;
+    test_support::ScriptedFrontEnd frontEnd_;
+    TUpdater updater_{frontEnd_};
 };
 
 TEST_F(ZipCacheTest, PathsAreThePlainConcatenationOfTheGameDirectoryAndFixedTexts) {
@@ -192,6 +189,7 @@ TEST_F(LocalPackageTest, APackageInTheCurrentDirectoryIsUsedAndNothingIsCleared)
 
     EXPECT_THAT(log_, ElementsAre("procedure MakeSureZipFileExist", "Zip file found localy"));
     EXPECT_TRUE(PathExists(LastNightly("TRVK-win32-nightly-r900.zip")));
+    EXPECT_TRUE(frontEnd_.Calls().empty());
 }
 
 struct CopyCase {
@@ -244,6 +242,8 @@ protected:
         return std::string(server_addresses::kNightlyServer) + "/win32/" + name;
     }
 
+    static constexpr const char* kNoticeText = "Please wait while downloading Trolvik nightly...";
+
     LoopbackHttpServer server_{test_support::CompiledInPort(server_addresses::kNightlyServer)};
 };
 
@@ -259,6 +259,8 @@ TEST_F(DownloadPackageTest, DownloadsTheMissingPackageAfterClearingTheCurrentDir
     EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
               std::vector<std::string>{"TRVK-win32-nightly-r0.zip"});
     EXPECT_EQ(ReadFileBytes(LastNightly("TRVK-win32-nightly-r0.zip")), "zip bytes");
+    EXPECT_THAT(frontEnd_.Calls(),
+                ElementsAre(FrontEndCall{FrontEndCall::Kind::Notice, "", kNoticeText}));
 }
 
 TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
@@ -266,15 +268,9 @@ TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
     const std::string url = PackageUrl("TRVK-win32-nightly-r987.zip");
     const std::string reason = "HTTP/1.1 404 Not Found";
     std::vector<std::string> logAtMessage;
-    WindowScript script;
-    script.Expect("", [](Window&) {}); // the please-wait notice of the download
-    script.Expect("Trolvik Auto Update 1.1", [&](Window& window) {
+    frontEnd_.onCall = [&](const FrontEndCall&) {
         logAtMessage = log_;
-        EXPECT_EQ(window.Control("Message").caption,
-                  "ERROR: Failed to download file: " + url +
-                      ". \n\r\r\nInternal error message: " + reason);
-        window.PressKey(test_support::Key::Enter);
-    });
+    };
 
     EXPECT_THROW(updater_.MakeSureZipFileExist(log_, 987), HttpStatusError);
 
@@ -282,6 +278,11 @@ TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
         "ERROR: Failed to download file: \"" + url + "\" Internal error message: " + reason;
     EXPECT_EQ(log_.back(), logLine);
     EXPECT_EQ(logAtMessage.back(), logLine);
+    EXPECT_THAT(frontEnd_.Calls(),
+                ElementsAre(FrontEndCall{FrontEndCall::Kind::Notice, "", kNoticeText},
+                            FrontEndCall{FrontEndCall::Kind::Message, "",
+                                         "ERROR: Failed to download file: " + url +
+                                             ". \n\r\r\nInternal error message: " + reason}));
     EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")), std::vector<std::string>{});
 }
 
@@ -290,13 +291,6 @@ TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {
     // A directory of the package's name: the finished download cannot take its place.
     test_support::MakeDirectory(LastNightly("TRVK-win32-nightly-r987.zip"));
     const std::string zipPath = LastNightly("TRVK-win32-nightly-r987.zip");
-    std::string shown;
-    WindowScript script;
-    script.Expect("", [](Window&) {}); // the please-wait notice of the download
-    script.Expect("Trolvik Auto Update 1.1", [&](Window& window) {
-        shown = window.Control("Message").caption;
-        window.PressKey(test_support::Key::Enter);
-    });
 
     std::string message;
     try {
@@ -310,8 +304,11 @@ TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {
 
     EXPECT_EQ(log_.back(), "ERROR: Failed to save dowloaded file as: \"" + zipPath +
                                "\" Internal error message: " + message);
-    EXPECT_EQ(shown, "ERROR: Failed to save dowloaded file as: " + zipPath +
-                         ". \n\r\r\nInternal error message: " + message);
+    EXPECT_THAT(frontEnd_.Calls(),
+                ElementsAre(FrontEndCall{FrontEndCall::Kind::Notice, "", kNoticeText},
+                            FrontEndCall{FrontEndCall::Kind::Message, "",
+                                         "ERROR: Failed to save dowloaded file as: " + zipPath +
+                                             ". \n\r\r\nInternal error message: " + message}));
 }
 
 } // namespace

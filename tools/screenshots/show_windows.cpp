@@ -7,6 +7,7 @@
 #include "forms/form_Main.h"
 #include "forms/form_NewUpdaterVersion.h"
 #include "forms/form_UpgradeQuestion.h"
+#include "forms/window_front_end.h"
 #include "platform/application.h"
 #include "platform/automation.h"
 #include "platform/dialogs.h"
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,16 +79,17 @@ void PressEscape(Window& window) {
 
 // The configuration window with typical settings, then the About window opened from it.
 void ShowConfigurationWindows() {
-    Updater = std::make_unique<TUpdater>();
-    Updater->FTrolvikDir = "C:\\Games\\Trolvik";
-    Updater->FAskBeforeUpdate = true;
-    Updater->FAskBeforeOverwrite = false;
-    Updater->FAutoClearZipCache = true;
-    Updater->FSkipChangeLog = false;
-    Updater->FCheckForSelfUpdates = true;
-    Updater->FShouldTrolvikBeStarted = true;
-    Updater->FSkipGUI = false;
-    Updater->FRevisionLookupSource = rsLastNightly;
+    WindowFrontEnd frontEnd;
+    TUpdater updater(frontEnd);
+    updater.FTrolvikDir = "C:\\Games\\Trolvik";
+    updater.FAskBeforeUpdate = true;
+    updater.FAskBeforeOverwrite = false;
+    updater.FAutoClearZipCache = true;
+    updater.FSkipChangeLog = false;
+    updater.FCheckForSelfUpdates = true;
+    updater.FShouldTrolvikBeStarted = true;
+    updater.FSkipGUI = false;
+    updater.FRevisionLookupSource = rsLastNightly;
     Window mainWindow(0);
     Expect("main_window", [&mainWindow](Window& window) {
         mainWindow = window;
@@ -98,12 +99,9 @@ void ShowConfigurationWindows() {
         window.PressKey(Key::Enter);
         mainWindow.CloseFromTitleBar();
     });
-    {
-        TMainForm form;
-        platform::Application::Run(form);
-    }
-    // Freed without saving: the screenshots leave no settings file behind.
-    Updater.reset();
+    // The updater goes without saving: the screenshots leave no settings file behind.
+    TMainForm form(updater);
+    platform::Application::Run(form);
 }
 
 void ShowPromptWindows() {

@@ -1,0 +1,53 @@
+#include "forms/window_front_end.h"
+
+#include "forms/form_List.h"
+#include "forms/form_NewUpdaterVersion.h"
+#include "forms/form_UnZip.h"
+#include "forms/form_UpgradeQuestion.h"
+#include "forms/please_wait_notice.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+
+#include <thread>
+
+bool WindowFrontEnd::AskToUpdate(const std::string& message, const std::string& caption,
+                                 bool& skipNextTime) {
+    return TUpgradeQuestionForm::ShowUpgradeQuestion(message, caption, skipNextTime);
+}
+
+bool WindowFrontEnd::WarnUnreadableRevision(const std::string& warning) {
+    return platform::MessageDlg(warning, platform::MsgDlgType::Warning,
+                                {platform::MsgDlgBtn::Abort, platform::MsgDlgBtn::Ignore},
+                                0) == platform::mrAbort;
+}
+
+void WindowFrontEnd::ShowNewUpdaterVersion(const std::string& message, const std::string& caption,
+                                           bool& stopChecking, bool& quit) {
+    TNewUpdaterVersionForm::ShowNewUpdaterVersion(message, caption, stopChecking, quit);
+}
+
+void WindowFrontEnd::RunBehindNotice(const std::string& text, const std::function<void()>& step,
+                                     std::chrono::milliseconds keepShownAfterwards) {
+    const PleaseWaitNotice notice(text);
+    step();
+    if (keepShownAfterwards.count() > 0) {
+        platform::Application::ProcessMessages();
+        std::this_thread::sleep_for(keepShownAfterwards);
+    }
+}
+
+bool WindowFrontEnd::ShowChangeLog(const std::vector<std::string>& lines,
+                                   const std::string& caption) {
+    return TListForm::ShowChangeLog(lines, caption);
+}
+
+void WindowFrontEnd::ShowMessage(const std::string& message) {
+    platform::ShowMessage(message);
+}
+
+void WindowFrontEnd::RunUnzip(const std::string& zipFile, const std::string& targetDir,
+                              bool askBeforeOverwrite, TRunLog& log) {
+    TUnZipForm unzipForm;
+    unzipForm.SetZipAndTarget(zipFile, targetDir);
+    unzipForm.RunUnzip(askBeforeOverwrite, log);
+}

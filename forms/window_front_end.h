@@ -1,0 +1,20 @@
+#pragma once
+
+#include "updater/update_front_end.h"
+
+// The update run's front end on the program's windows: the prompt and notice forms, the change-log
+// window, the message dialogs and the unzip window.
+class WindowFrontEnd : public UpdateFrontEnd {
+public:
+    bool AskToUpdate(const std::string& message, const std::string& caption,
+                     bool& skipNextTime) override;
+    bool WarnUnreadableRevision(const std::string& warning) override;
+    void ShowNewUpdaterVersion(const std::string& message, const std::string& caption,
+                               bool& stopChecking, bool& quit) override;
+    void RunBehindNotice(const std::string& text, const std::function<void()>& step,
+                         std::chrono::milliseconds keepShownAfterwards) override;
+    bool ShowChangeLog(const std::vector<std::string>& lines, const std::string& caption) override;
+    void ShowMessage(const std::string& message) override;
+    void RunUnzip(const std::string& zipFile, const std::string& targetDir, bool askBeforeOverwrite,
+                  TRunLog& log) override;
+};

@@ -1,0 +1,122 @@
+// The update run's front end on the real windows: each call shows its window with the run's texts
+// and gives back what the user answered there.
+#include "forms/window_front_end.h"
+#include "platform/application.h"
+#include "platform/exception.h"
+#include "tests/support/case_name.h"
+#include "tests/support/window_script.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+namespace {
+
+using test_support::Window;
+using test_support::WindowScript;
+
+class WindowFrontEndTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+
+    WindowFrontEnd frontEnd_;
+    WindowScript script_;
+};
+
+struct WarningCase {
+    const char* name;
+    const char* button;
+    bool abort;
+};
+
+class UnreadableRevisionWarningTest : public WindowFrontEndTest,
+                                      public testing::WithParamInterface<WarningCase> {};
+
+TEST_P(UnreadableRevisionWarningTest, IsAWarningWithAbortAndIgnore) {
+    script_.Expect("Warning", [](Window& box) {
+        EXPECT_EQ(box.Control("Message").caption, "Failed to read the revision");
+        box.Click(GetParam().button);
+    });
+
+    EXPECT_EQ(frontEnd_.WarnUnreadableRevision("Failed to read the revision"), GetParam().abort);
+    EXPECT_EQ(script_.WindowsSeen(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, UnreadableRevisionWarningTest,
+                         testing::Values(WarningCase{"Abort", "Abort", true},
+                                         WarningCase{"Ignore", "Ignore", false}),
+                         test_support::CaseName());
+
+TEST_F(WindowFrontEndTest, TheUpdateQuestionShowsTheRunsTextsAndReportsBothAnswers) {
+    script_.Expect("Upgrade Trolvik to r988?", [](Window& question) {
+        EXPECT_EQ(question.Control("Memo1").caption, "Do you wish to upgrade?");
+        question.Click("SkipDialogNextTimeCB");
+        question.Then([](Window& ticked) { ticked.Click("YesButton"); });
+    });
+    bool skipNextTime = false;
+
+    EXPECT_TRUE(
+        frontEnd_.AskToUpdate("Do you wish to upgrade?", "Upgrade Trolvik to r988?", skipNextTime));
+    EXPECT_TRUE(skipNextTime);
+}
+
+TEST_F(WindowFrontEndTest, TheNoticeIsInViewWhileTheStepRunsAndGoneWhenItFails) {
+    std::optional<Window> notice;
+    script_.Expect("", [&notice](Window& window) { notice = window; });
+    bool openDuringStep = false;
+
+    EXPECT_THROW(frontEnd_.RunBehindNotice(
+                     "Please wait while downloading Trolvik nightly...",
+                     [&] {
+                         ASSERT_TRUE(notice.has_value());
+                         openDuringStep = notice->IsOpen() && !notice->NeedsPainting();
+                         EXPECT_EQ(notice->Control("Label1").caption,
+                                   "Please wait while downloading Trolvik nightly...");
+                         throw Exception("Socket Error # 10061");
+                     },
+                     std::chrono::milliseconds(300)),
+                 Exception);
+
+    EXPECT_TRUE(openDuringStep);
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_FALSE(notice->IsOpen());
+}
+
+TEST_F(WindowFrontEndTest, TheNoticeStaysInViewForTheTimeAskedAfterTheStep) {
+    std::optional<Window> notice;
+    script_.Expect("", [&notice](Window& window) { notice = window; });
+    std::chrono::steady_clock::time_point stepEnded;
+
+    frontEnd_.RunBehindNotice(
+        "Starting Trolvik nightly ...", [&] { stepEnded = std::chrono::steady_clock::now(); },
+        std::chrono::milliseconds(300));
+
+    EXPECT_GE(std::chrono::steady_clock::now() - stepEnded, std::chrono::milliseconds(300));
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_FALSE(notice->IsOpen());
+}
+
+TEST_F(WindowFrontEndTest, TheChangeLogShowsOneLineEachAndReportsTheBox) {
+    script_.Expect("Change Log", [](Window& window) {
+        EXPECT_EQ(window.Control("Memo1").caption, "r988 | dev1\r\nTrolls find their way home");
+        window.Click("CloseButton");
+    });
+
+    EXPECT_FALSE(
+        frontEnd_.ShowChangeLog({"r988 | dev1", "Trolls find their way home"}, "Change Log"));
+}
+
+TEST_F(WindowFrontEndTest, AMessageIsAPlainBoxWithTheApplicationTitle) {
+    platform::Application::SetTitle("Trolvik Auto Update 1.1");
+    script_.Expect("Trolvik Auto Update 1.1", [](Window& box) {
+        EXPECT_EQ(box.Control("Message").caption, "ERROR: Failed to download file");
+        box.PressKey(test_support::Key::Enter);
+    });
+
+    frontEnd_.ShowMessage("ERROR: Failed to download file");
+
+    EXPECT_EQ(script_.WindowsSeen(), 1);
+}
+
+} // namespace

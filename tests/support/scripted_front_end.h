@@ -1,0 +1,71 @@
+#pragma once
+
+#include "updater/update_front_end.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// One thing the update run showed or asked, as the scripted front end saw it.
+struct FrontEndCall {
+    enum class Kind {
+        UpdateQuestion,
+        UnreadableRevisionWarning,
+        NewUpdaterVersion,
+        Notice,
+        ChangeLog,
+        Message,
+        Unzip,
+    };
+
+    Kind kind;
+    std::string caption; // the window's caption; the package for Unzip; empty where none is given
+    std::string text;    // the message or notice; the lines joined by CR LF for ChangeLog, as the
+                         // window shows them; the target directory for Unzip
+
+    bool operator==(const FrontEndCall&) const = default;
+};
+
+void PrintTo(const FrontEndCall& call, std::ostream* out);
+
+// Stands in for the windows of the update run: records every call in order and answers as the
+// test has set it up. The check box of the question, of the new-version notice and of the
+// change-log window is ticked when tickCheckBox is set.
+class ScriptedFrontEnd : public UpdateFrontEnd {
+public:
+    using UnzipAction = std::function<void(const std::string& zipFile, const std::string& targetDir,
+                                           bool askBeforeOverwrite, TRunLog& log)>;
+
+    bool answerYes = false;
+    bool tickCheckBox = false;
+    bool chooseAbort = false;
+    bool chooseQuit = false;
+    // What the unzip runner does; without one it succeeds and does nothing.
+    UnzipAction unzip;
+    // Called with each call once it is recorded, to look at the state of things at that moment.
+    std::function<void(const FrontEndCall&)> onCall;
+
+    [[nodiscard]] const std::vector<FrontEndCall>& Calls() const noexcept { return calls_; }
+
+    bool AskToUpdate(const std::string& message, const std::string& caption,
+                     bool& skipNextTime) override;
+    bool WarnUnreadableRevision(const std::string& warning) override;
+    void ShowNewUpdaterVersion(const std::string& message, const std::string& caption,
+                               bool& stopChecking, bool& quit) override;
+    void RunBehindNotice(const std::string& text, const std::function<void()>& step,
+                         std::chrono::milliseconds keepShownAfterwards) override;
+    bool ShowChangeLog(const std::vector<std::string>& lines, const std::string& caption) override;
+    void ShowMessage(const std::string& message) override;
+    void RunUnzip(const std::string& zipFile, const std::string& targetDir, bool askBeforeOverwrite,
+                  TRunLog& log) override;
+
+private:
+    void Record(FrontEndCall::Kind kind, std::string caption, std::string text);
+
+    std::vector<FrontEndCall> calls_;
+};
+
+} // namespace test_support

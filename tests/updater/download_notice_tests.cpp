@@ -1,0 +1,82 @@
+// The package download on the program's windows: the please-wait notice is on screen, with its
+// text, while the server is asked, and gone once the step has ended, well or badly.
+#include "forms/window_front_end.h"
+#include "lookup/network_error.h"
+#include "lookup/server_addresses.h"
+#include "platform/application.h"
+#include "tests/support/compiled_in_servers.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/window_script.h"
+#include "tests/support/working_directory_test.h"
+#include "updater/unit_Updater.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+namespace {
+
+using test_support::Reply;
+using test_support::Window;
+
+class DownloadNoticeTest : public WorkingDirectoryTest, public testing::WithParamInterface<bool> {
+protected:
+    static void SetUpTestSuite() { platform::Application::Initialize(); }
+
+    DownloadNoticeTest() {
+        updater_.FTrolvikDir = Directory().Path();
+        updater_.PrepareZipCache();
+    }
+
+    WindowFrontEnd frontEnd_;
+    TUpdater updater_{frontEnd_};
+    test_support::LoopbackHttpServer server_{
+        test_support::CompiledInPort(server_addresses::kNightlyServer)};
+};
+
+TEST_P(DownloadNoticeTest, IsShownDuringTheTransferOnly) {
+    const bool succeeds = GetParam();
+    std::optional<Window> notice;
+    bool openAfterwards = true;
+    test_support::WindowScript script;
+    script.Expect("", [&notice](Window& window) { notice = window; });
+    if (!succeeds) {
+        // The failure is told once the notice has gone.
+        script.Expect("Trolvik Auto Update 1.1", [&](Window& message) {
+            openAfterwards = notice.has_value() && notice->IsOpen();
+            message.PressKey(test_support::Key::Enter);
+        });
+    }
+    std::atomic<bool> openDuringRequest = false;
+    std::string textDuringRequest;
+    server_.Serve("/win32/TRVK-win32-nightly-r987.zip", [&](const std::string&) {
+        openDuringRequest = notice.has_value() && notice->IsOpen();
+        if (openDuringRequest) {
+            textDuringRequest = notice->Control("Label1").caption;
+        }
+        return succeeds ? Reply::Document("zip")
+                        : Reply::Raw("HTTP/1.1 500 Internal Server Error\r\n\r\n");
+    });
+    TRunLog log;
+
+    if (succeeds) {
+        updater_.MakeSureZipFileExist(log, 987);
+    } else {
+        EXPECT_THROW(updater_.MakeSureZipFileExist(log, 987), EIdException);
+        EXPECT_FALSE(openAfterwards);
+    }
+
+    EXPECT_TRUE(openDuringRequest);
+    EXPECT_EQ(textDuringRequest, "Please wait while downloading Trolvik nightly...");
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_FALSE(notice->IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, DownloadNoticeTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& test) {
+                             return test.param ? "Succeeding" : "Failing";
+                         });
+
+} // namespace

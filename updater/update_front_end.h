@@ -1,0 +1,55 @@
+#pragma once
+
+#include "updater/run_log.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Everything the update run shows to the user or asks of them. The run itself never makes a
+// window: the program hands it the windows of forms/, tests hand it a scripted stand-in, and a run
+// without a screen could hand it one that answers from the settings.
+class UpdateFrontEnd {
+public:
+    UpdateFrontEnd() = default;
+    UpdateFrontEnd(const UpdateFrontEnd&) = delete;
+    UpdateFrontEnd& operator=(const UpdateFrontEnd&) = delete;
+    UpdateFrontEnd(UpdateFrontEnd&&) = delete;
+    UpdateFrontEnd& operator=(UpdateFrontEnd&&) = delete;
+    virtual ~UpdateFrontEnd() = default;
+
+    // The upgrade or downgrade question. True exactly when the user answered Yes; skipNextTime is
+    // the state of "Don't ask next time" however the question was closed.
+    virtual bool AskToUpdate(const std::string& message, const std::string& caption,
+                             bool& skipNextTime) = 0;
+
+    // The warning that the installed revision cannot be read, with Abort and Ignore. True exactly
+    // when the user chose Abort.
+    virtual bool WarnUnreadableRevision(const std::string& warning) = 0;
+
+    // The notice of a newer updater. stopChecking is the state of its check box; quit is true
+    // exactly when the user chose to quit and fetch the new version.
+    virtual void ShowNewUpdaterVersion(const std::string& message, const std::string& caption,
+                                       bool& stopChecking, bool& quit) = 0;
+
+    // Runs step while a please-wait notice with text is in view, then keeps the notice in view for
+    // keepShownAfterwards. The notice is gone on every way out; an error of step passes unchanged.
+    // The step may later run away from the window thread: it must not touch a window itself.
+    virtual void RunBehindNotice(const std::string& text, const std::function<void()>& step,
+                                 std::chrono::milliseconds keepShownAfterwards) = 0;
+
+    // The new entries of the game's change log, one display line each. Returns the state of
+    // "Don't show this dialog again" however the window was closed.
+    virtual bool ShowChangeLog(const std::vector<std::string>& lines,
+                               const std::string& caption) = 0;
+
+    // A message with one OK button.
+    virtual void ShowMessage(const std::string& message) = 0;
+
+    // Unpacks zipFile over targetDir with the unzip tool and logs its command line. Returns when
+    // the tool has ended with success; otherwise tells the user and throws. With askBeforeOverwrite
+    // the tool asks the user about every file it would replace.
+    virtual void RunUnzip(const std::string& zipFile, const std::string& targetDir,
+                          bool askBeforeOverwrite, TRunLog& log) = 0;
+};
