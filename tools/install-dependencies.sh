@@ -14,7 +14,7 @@ packages=(
     libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1
     xvfb xauth x11-apps imagemagick
     googletest clang libclang-rt-14-dev
-    unzip zip curl python3 dpkg-dev make
+    unzip zip curl python3 openssl dpkg-dev make
 )
 
 missing_packages() {
