@@ -37,9 +37,7 @@ user_folder="$work/Trolvik Ünïcode Тест"
 mkdir -p "$user_folder"
 unzip -q "$package" -d "$user_folder"
 program=$user_folder/$(basename "$package" .zip)
-# The game's folder has a space but only ASCII letters: unzip.exe reads its arguments in its own
-# ANSI code page, where letters outside it become question marks, which it takes for wildcards.
-game="$work/Trolvik game"
+game="$user_folder/Trolvik game"
 mkdir "$game"
 cp "$games/r987/trolvik.exe" "$game/"
 
