@@ -4,6 +4,7 @@
 #include "platform/text_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace {
@@ -13,7 +14,7 @@ struct Scheme {
     bool secure;
 };
 
-constexpr Scheme kSchemes[] = {{"http://", false}, {"https://", true}};
+constexpr std::array<Scheme, 2> kSchemes = {{{"http://", false}, {"https://", true}}};
 
 [[noreturn]] void RejectAddress(const std::string& url, std::string_view reason) {
     throw UnsupportedAddressError("Unsupported address \"" + url + "\": " + std::string(reason));
