@@ -130,7 +130,8 @@ private:
         // SEC_I_INCOMPLETE_CREDENTIALS, a server that wants a client certificate, ends it too:
         // the program has none to offer.
         while (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_INCOMPLETE_MESSAGE) {
-            if ((status == SEC_E_INCOMPLETE_MESSAGE || EncryptedSize() == 0) && !ReceiveMore()) {
+            if ((status == SEC_E_INCOMPLETE_MESSAGE || EncryptedSize() == 0) &&
+                !ReceiveHandshakeBytes()) {
                 throw TlsError("Connection to " + host_ + " closed during the TLS handshake",
                                static_cast<std::uint32_t>(SEC_E_INCOMPLETE_MESSAGE));
             }
@@ -245,6 +246,20 @@ private:
     }
 
     // Receives more encrypted bytes behind those not yet used; false when the connection ended.
+    // A server that gives up on the handshake may close with our hello unread, which reaches us as
+    // a reset rather than an orderly close; either way the handshake was cut off.
+    bool ReceiveHandshakeBytes() {
+        try {
+            return ReceiveMore();
+        } catch (const TlsError&) {
+            throw;
+        } catch (const TcpError& error) {
+            throw TlsError("Connection to " + host_ +
+                               " closed during the TLS handshake: " + error.Message(),
+                           error.Code());
+        }
+    }
+
     bool ReceiveMore() {
         if (plainBegin_ == plainEnd_ && encryptedBegin_ > 0) {
             std::memmove(received_.data(), received_.data() + encryptedBegin_, EncryptedSize());
