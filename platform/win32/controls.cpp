@@ -3,6 +3,7 @@
 #include "platform/win32/dpi.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/graphic_controls.h"
+#include "platform/win32/label_controls.h"
 #include "platform/win32/last_error.h"
 
 #include <commctrl.h>
@@ -60,6 +61,10 @@ WindowClass ClassOf(const ControlRow& row) {
         return MemoClass(row);
     case ControlKind::ProgressBar:
         return {PROGRESS_CLASSA, 0, 0};
+    case ControlKind::Label: {
+        const LabelWindowClass label = LabelClassOf(row);
+        return {label.name, label.style, 0};
+    }
     default:
         return ButtonClass(row);
     }
@@ -122,9 +127,11 @@ std::unique_ptr<detail::ControlState> CreateControl(detail::FormState& form, con
         control->icon = LoadPicture(row.picture);
         break;
     case ControlKind::Label:
+        CreateWindowFor(form, *control, row);
         if ((row.options & option::AutoSize) != 0) {
             FitLabelToText(*control);
-            control->design = control->bounds;
+        } else {
+            MoveControl(*control, control->bounds);
         }
         break;
     case ControlKind::Rectangle:
@@ -143,8 +150,10 @@ void MoveControl(detail::ControlState& control, const RECT& bounds) {
     }
     control.bounds = bounds;
     if (control.Handle() != nullptr) {
-        SetWindowPos(control.Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
-                     bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT window =
+            control.kind == ControlKind::Label ? LabelWindowBounds(control) : bounds;
+        SetWindowPos(control.Handle(), nullptr, window.left, window.top, window.right - window.left,
+                     window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (detail::IsGraphic(control.kind)) {
         InvalidateGraphic(control);
     }

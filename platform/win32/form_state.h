@@ -75,6 +75,9 @@ ControlState* ControlFromWindow(const FormState& form, HWND window);
 // Kinds without a window of their own: the form paints them.
 bool IsGraphic(ControlKind kind);
 
+// A label used as a link: the mouse and the keyboard can press it like a button.
+bool IsLink(const ControlState& control);
+
 // A click on the control, by mouse or keyboard: a button sets the form's modal result, then the
 // control's click handler runs.
 void ClickControl(ControlState& control);
