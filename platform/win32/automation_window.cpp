@@ -87,10 +87,13 @@ ControlInfo DescribeFormControl(const detail::ControlState& control) {
         return info;
     }
     info.caption = win32::WindowText(window);
-    // A label's window may reach past the label, to show a text that does not fit it whole.
+    // The window of a label, check box or radio button may reach past the control, to show a
+    // text that does not fit it whole.
+    const bool textMayReachPast = control.kind == ControlKind::Label ||
+                                  control.kind == ControlKind::CheckBox ||
+                                  control.kind == ControlKind::RadioButton;
     info.bounds =
-        To96(control.kind == ControlKind::Label ? control.bounds
-                                                : ClientRectOf(window, control.form->Handle()));
+        To96(textMayReachPast ? control.bounds : ClientRectOf(window, control.form->Handle()));
     info.enabled = IsWindowEnabled(window) != FALSE;
     info.visible = (GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE) != 0;
     info.checked =

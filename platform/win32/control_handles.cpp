@@ -74,12 +74,13 @@ void Control::SetCaption(const std::string& caption) {
         return;
     }
     SetWindowTextA(control.Handle(), caption.c_str());
+    if (control.kind == ControlKind::Label && (control.options & option::AutoSize) != 0) {
+        win32::FitLabelToText(control);
+    } else {
+        // The new text may need more room than the control has, or less than before.
+        win32::MoveControl(control, control.bounds);
+    }
     if (control.kind == ControlKind::Label) {
-        if ((control.options & option::AutoSize) != 0) {
-            win32::FitLabelToText(control);
-        } else {
-            win32::MoveControl(control, control.bounds);
-        }
         InvalidateRect(control.Handle(), nullptr, TRUE);
     }
 }

@@ -98,6 +98,32 @@ void StartTimer(detail::FormState& form, detail::ControlState& timer) {
     }
 }
 
+// A check box or radio button whose caption does not fit shows it whole, as a label does: fonts
+// differ a little between systems, and more at larger display scales. Its window reaches past the
+// right end of the control.
+RECT CheckButtonWindowBounds(const detail::ControlState& button) {
+    RECT window = button.bounds;
+    SIZE ideal{};
+    if (SendMessageA(button.Handle(), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) !=
+            FALSE &&
+        ideal.cx > window.right - window.left) {
+        window.right = window.left + ideal.cx;
+    }
+    return window;
+}
+
+RECT WindowBounds(const detail::ControlState& control) {
+    switch (control.kind) {
+    case ControlKind::Label:
+        return LabelWindowBounds(control);
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+        return CheckButtonWindowBounds(control);
+    default:
+        return control.bounds;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<detail::ControlState> CreateControl(detail::FormState& form, const ControlRow& row,
@@ -126,19 +152,17 @@ std::unique_ptr<detail::ControlState> CreateControl(detail::FormState& form, con
     case ControlKind::Picture:
         control->icon = LoadPicture(row.picture);
         break;
-    case ControlKind::Label:
-        CreateWindowFor(form, *control, row);
-        if ((row.options & option::AutoSize) != 0) {
-            FitLabelToText(*control);
-        } else {
-            MoveControl(*control, control->bounds);
-        }
-        break;
     case ControlKind::Rectangle:
     case ControlKind::Rule:
         break;
     default:
         CreateWindowFor(form, *control, row);
+        if (row.kind == ControlKind::Label && (row.options & option::AutoSize) != 0) {
+            FitLabelToText(*control);
+        } else {
+            // Its text known, the window may have to reach past the control to show it whole.
+            MoveControl(*control, control->bounds);
+        }
         break;
     }
     return control;
@@ -150,8 +174,7 @@ void MoveControl(detail::ControlState& control, const RECT& bounds) {
     }
     control.bounds = bounds;
     if (control.Handle() != nullptr) {
-        const RECT window =
-            control.kind == ControlKind::Label ? LabelWindowBounds(control) : bounds;
+        const RECT window = WindowBounds(control);
         SetWindowPos(control.Handle(), nullptr, window.left, window.top, window.right - window.left,
                      window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (detail::IsGraphic(control.kind)) {
