@@ -86,7 +86,9 @@ ControlInfo DescribeFormControl(const detail::ControlState& control) {
         info.visible = control.visible;
         return info;
     }
-    info.caption = win32::WindowText(window);
+    // A label's text is known without asking its window, whose thread may be busy: a test may
+    // read it from another thread while the program blocks.
+    info.caption = control.kind == ControlKind::Label ? control.caption : win32::WindowText(window);
     // The window of a label, check box or radio button may reach past the control, to show a
     // text that does not fit it whole.
     const bool textMayReachPast = control.kind == ControlKind::Label ||

@@ -73,6 +73,7 @@ void Control::SetCaption(const std::string& caption) {
         win32::InvalidateGraphic(control);
         return;
     }
+    control.caption = caption;
     SetWindowTextA(control.Handle(), caption.c_str());
     if (control.kind == ControlKind::Label && (control.options & option::AutoSize) != 0) {
         win32::FitLabelToText(control);
