@@ -65,7 +65,7 @@ void FitLabelToText(detail::ControlState& label) {
 
 RECT LabelWindowBounds(const detail::ControlState& label) {
     RECT window = label.bounds;
-    if ((label.options & option::WordWrap) != 0 || label.Handle() == nullptr) {
+    if ((label.options & option::WordWrap) != 0) {
         return window;
     }
     const LONG overflow = TextExtent(label).cx - (window.right - window.left);
