@@ -65,6 +65,8 @@ public:
     // Real input, posted to the window's event queue for the running loop to deliver.
     // A key goes to the control with the focus (the window itself when none has it).
     void PressKey(Key key) const;
+    // Alt and a letter, as a user presses an access key.
+    void PressAccessKey(char letter) const;
     // A click on an enabled, visible button or link label. Throws Exception otherwise.
     void Click(std::string_view nameOrCaption) const;
     // Replaces the text of an edit field, or of the field of a combo box, as typing over it would.

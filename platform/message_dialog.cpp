@@ -26,19 +26,20 @@ constexpr FontSpec DialogFont{"Tahoma", -11};
 
 struct ButtonKind {
     MsgDlgBtn button;
-    std::string_view caption;
+    std::string_view name;
+    std::string_view caption; // with its access key, as the system's message boxes have them
     ModalResult result;
 };
 
 // In the order in which the buttons appear, whatever the order the caller names them in.
 constexpr std::array<ButtonKind, 7> ButtonKinds{{
-    {MsgDlgBtn::Yes, "Yes", mrYes},
-    {MsgDlgBtn::No, "No", mrNo},
-    {MsgDlgBtn::Ok, "OK", mrOk},
-    {MsgDlgBtn::Cancel, "Cancel", mrCancel},
-    {MsgDlgBtn::Abort, "Abort", mrAbort},
-    {MsgDlgBtn::Retry, "Retry", mrRetry},
-    {MsgDlgBtn::Ignore, "Ignore", mrIgnore},
+    {MsgDlgBtn::Yes, "Yes", "&Yes", mrYes},
+    {MsgDlgBtn::No, "No", "&No", mrNo},
+    {MsgDlgBtn::Ok, "OK", "OK", mrOk},
+    {MsgDlgBtn::Cancel, "Cancel", "Cancel", mrCancel},
+    {MsgDlgBtn::Abort, "Abort", "&Abort", mrAbort},
+    {MsgDlgBtn::Retry, "Retry", "&Retry", mrRetry},
+    {MsgDlgBtn::Ignore, "Ignore", "&Ignore", mrIgnore},
 }};
 
 bool Contains(std::span<const MsgDlgBtn> buttons, MsgDlgBtn button) {
@@ -95,7 +96,7 @@ public:
                 options |= option::Cancel;
             }
             rows_.push_back({.kind = ControlKind::Button,
-                             .name = kind->caption,
+                             .name = kind->name,
                              .bounds = {left, buttonsTop, ButtonWidth, ButtonHeight},
                              .caption = kind->caption,
                              .options = options,

@@ -5,6 +5,7 @@
 #include "platform/win32/scoped_handles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -34,6 +35,7 @@ struct PendingStep {
 struct PendingKey {
     HWND window = nullptr;
     WORD virtualKey = 0;
+    bool alt = false;
 };
 
 struct Watcher {
@@ -176,15 +178,17 @@ WORD VirtualKey(Key key) {
     return VK_SPACE;
 }
 
-void PostKey(HWND window, WORD virtualKey) {
+// With Alt held the keys are system keys, and their context bit says so.
+void PostKey(const PendingKey& key) {
+    HWND window = key.window;
     HWND focus = GetFocus();
     HWND target =
         focus != nullptr && (focus == window || IsChild(window, focus) != FALSE) ? focus : window;
-    const auto scanCode = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
-    const LPARAM down = 1 | (scanCode << 16);
+    const auto scanCode = static_cast<LPARAM>(MapVirtualKeyA(key.virtualKey, MAPVK_VK_TO_VSC));
+    const LPARAM down = 1 | (scanCode << 16) | (key.alt ? LPARAM{1} << 29 : 0);
     const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    PostMessageA(target, WM_KEYDOWN, virtualKey, down);
-    PostMessageA(target, WM_KEYUP, virtualKey, up);
+    PostMessageA(target, key.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key.virtualKey, down);
+    PostMessageA(target, key.alt ? WM_SYSKEYUP : WM_KEYUP, key.virtualKey, up);
 }
 
 void SendNextKey() {
@@ -193,7 +197,7 @@ void SendNextKey() {
         const PendingKey key = watcher->keys.front();
         watcher->keys.pop_front();
         if (IsWindow(key.window) != FALSE) {
-            PostKey(key.window, key.virtualKey);
+            PostKey(key);
             PostMessageA(watcher->helper.get(), KeyHandled, 0, 0);
             watcher->keyInFlight = true;
         }
@@ -236,18 +240,27 @@ HWND CreateHelperWindow() {
     return helper;
 }
 
-} // namespace
-
-void Window::PressKey(Key key) const {
-    HWND window = reinterpret_cast<HWND>(handle_);
+void QueueKey(const PendingKey& key) {
     if (!watcher) {
-        PostKey(window, VirtualKey(key));
+        PostKey(key);
         return;
     }
-    watcher->keys.push_back(PendingKey{window, VirtualKey(key)});
+    watcher->keys.push_back(key);
     if (!watcher->keyInFlight) {
         SendNextKey();
     }
+}
+
+} // namespace
+
+void Window::PressKey(Key key) const {
+    QueueKey(PendingKey{reinterpret_cast<HWND>(handle_), VirtualKey(key)});
+}
+
+void Window::PressAccessKey(char letter) const {
+    // The virtual key of a letter is its capital.
+    const auto virtualKey = static_cast<WORD>(std::toupper(static_cast<unsigned char>(letter)));
+    QueueKey(PendingKey{reinterpret_cast<HWND>(handle_), virtualKey, true});
 }
 
 void Window::Then(std::function<void(Window&)> step) const {

@@ -86,8 +86,16 @@ ControlInfo DescribeFormControl(const detail::ControlState& control) {
         info.visible = control.visible;
         return info;
     }
-    info.caption = win32::WindowText(window);
-    info.bounds = To96(ClientRectOf(window, control.form->Handle()));
+    // A label's text is known without asking its window, whose thread may be busy: a test may
+    // read it from another thread while the program blocks.
+    info.caption = control.kind == ControlKind::Label ? control.caption : win32::WindowText(window);
+    // The window of a label, check box or radio button may reach past the control, to show a
+    // text that does not fit it whole.
+    const bool textMayReachPast = control.kind == ControlKind::Label ||
+                                  control.kind == ControlKind::CheckBox ||
+                                  control.kind == ControlKind::RadioButton;
+    info.bounds =
+        To96(textMayReachPast ? control.bounds : ClientRectOf(window, control.form->Handle()));
     info.enabled = IsWindowEnabled(window) != FALSE;
     info.visible = (GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE) != 0;
     info.checked =
@@ -141,25 +149,6 @@ HWND ControlWindow(HWND window, std::string_view nameOrCaption) {
         }
     }
     return nullptr;
-}
-
-// The painted link label of a form named name, or nullptr.
-const detail::ControlState* LinkLabel(HWND window, std::string_view name) {
-    if (const detail::FormState* form = detail::FormFromWindow(window)) {
-        for (const auto& control : form->controls) {
-            if (control->name == name && control->kind == ControlKind::Label &&
-                (control->options & option::Link) != 0 && control->visible && control->enabled) {
-                return control.get();
-            }
-        }
-    }
-    return nullptr;
-}
-
-void ClickPoint(HWND window, POINT point) {
-    const LPARAM position = MAKELPARAM(point.x, point.y);
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, position);
-    PostMessageA(window, WM_LBUTTONUP, 0, position);
 }
 
 } // namespace
@@ -268,12 +257,6 @@ int Window::InkPixels(std::string_view nameOrCaption) const {
 
 void Window::Click(std::string_view nameOrCaption) const {
     HWND window = AsWindow(handle_);
-    if (const detail::ControlState* link = LinkLabel(window, nameOrCaption);
-        link != nullptr && IsWindowEnabled(window) != FALSE) {
-        ClickPoint(window, POINT{(link->bounds.left + link->bounds.right) / 2,
-                                 (link->bounds.top + link->bounds.bottom) / 2});
-        return;
-    }
     HWND button = ControlWindow(window, nameOrCaption);
     if (button == nullptr || IsWindowVisible(button) == FALSE || IsWindowEnabled(button) == FALSE ||
         IsWindowEnabled(window) == FALSE) {

@@ -1,7 +1,9 @@
 #include "platform/form.h"
 
+#include "platform/win32/controls.h"
 #include "platform/win32/form_state.h"
 #include "platform/win32/graphic_controls.h"
+#include "platform/win32/label_controls.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/window_text.h"
 
@@ -66,17 +68,22 @@ std::string Control::Caption() const {
 
 void Control::SetCaption(const std::string& caption) {
     detail::ControlState& control = State();
-    if (control.Handle() != nullptr) {
-        SetWindowTextA(control.Handle(), caption.c_str());
+    if (control.Handle() == nullptr) {
+        control.caption = caption;
+        win32::InvalidateGraphic(control);
         return;
     }
-    win32::InvalidateGraphic(control);
     control.caption = caption;
-    if ((control.options & option::AutoSize) != 0) {
+    SetWindowTextA(control.Handle(), caption.c_str());
+    if (control.kind == ControlKind::Label && (control.options & option::AutoSize) != 0) {
         win32::FitLabelToText(control);
-        control.design = control.bounds;
+    } else {
+        // The new text may need more room than the control has, or less than before.
+        win32::MoveControl(control, control.bounds);
     }
-    win32::InvalidateGraphic(control);
+    if (control.kind == ControlKind::Label) {
+        InvalidateRect(control.Handle(), nullptr, TRUE);
+    }
 }
 
 bool Control::Enabled() const {

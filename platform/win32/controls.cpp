@@ -3,6 +3,7 @@
 #include "platform/win32/dpi.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/graphic_controls.h"
+#include "platform/win32/label_controls.h"
 #include "platform/win32/last_error.h"
 
 #include <commctrl.h>
@@ -60,6 +61,10 @@ WindowClass ClassOf(const ControlRow& row) {
         return MemoClass(row);
     case ControlKind::ProgressBar:
         return {PROGRESS_CLASSA, 0, 0};
+    case ControlKind::Label: {
+        const LabelWindowClass label = LabelClassOf(row);
+        return {label.name, label.style, 0};
+    }
     default:
         return ButtonClass(row);
     }
@@ -93,6 +98,32 @@ void StartTimer(detail::FormState& form, detail::ControlState& timer) {
     }
 }
 
+// A check box or radio button whose caption does not fit shows it whole, as a label does: fonts
+// differ a little between systems, and more at larger display scales. Its window reaches past the
+// right end of the control.
+RECT CheckButtonWindowBounds(const detail::ControlState& button) {
+    RECT window = button.bounds;
+    SIZE ideal{};
+    if (SendMessageA(button.Handle(), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) !=
+            FALSE &&
+        ideal.cx > window.right - window.left) {
+        window.right = window.left + ideal.cx;
+    }
+    return window;
+}
+
+RECT WindowBounds(const detail::ControlState& control) {
+    switch (control.kind) {
+    case ControlKind::Label:
+        return LabelWindowBounds(control);
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+        return CheckButtonWindowBounds(control);
+    default:
+        return control.bounds;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<detail::ControlState> CreateControl(detail::FormState& form, const ControlRow& row,
@@ -121,17 +152,17 @@ std::unique_ptr<detail::ControlState> CreateControl(detail::FormState& form, con
     case ControlKind::Picture:
         control->icon = LoadPicture(row.picture);
         break;
-    case ControlKind::Label:
-        if ((row.options & option::AutoSize) != 0) {
-            FitLabelToText(*control);
-            control->design = control->bounds;
-        }
-        break;
     case ControlKind::Rectangle:
     case ControlKind::Rule:
         break;
     default:
         CreateWindowFor(form, *control, row);
+        if (row.kind == ControlKind::Label && (row.options & option::AutoSize) != 0) {
+            FitLabelToText(*control);
+        } else {
+            // Its text known, the window may have to reach past the control to show it whole.
+            MoveControl(*control, control->bounds);
+        }
         break;
     }
     return control;
@@ -143,8 +174,9 @@ void MoveControl(detail::ControlState& control, const RECT& bounds) {
     }
     control.bounds = bounds;
     if (control.Handle() != nullptr) {
-        SetWindowPos(control.Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
-                     bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT window = WindowBounds(control);
+        SetWindowPos(control.Handle(), nullptr, window.left, window.top, window.right - window.left,
+                     window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (detail::IsGraphic(control.kind)) {
         InvalidateGraphic(control);
     }

@@ -138,6 +138,8 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
         }
         state.controls.push_back(std::move(control));
     }
+    // The focus frame shows from the start, not only once the keyboard has been used.
+    SendMessageA(state.Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 Form::~Form() {

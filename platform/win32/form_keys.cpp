@@ -12,7 +12,8 @@ bool IsUsable(const detail::ControlState* button) {
 
 void PressEnter(detail::FormState& form) {
     detail::ControlState* focused = detail::ControlFromWindow(form, GetFocus());
-    if (focused != nullptr && focused->kind == ControlKind::Button && IsUsable(focused)) {
+    if (focused != nullptr && (focused->kind == ControlKind::Button || detail::IsLink(*focused)) &&
+        IsUsable(focused)) {
         detail::ClickControl(*focused);
     } else if (IsUsable(form.defaultButton)) {
         detail::ClickControl(*form.defaultButton);

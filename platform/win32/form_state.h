@@ -26,7 +26,7 @@ struct ControlState {
     int id = 0;          // command id of a windowed control, timer id of a timer
     RECT design{};       // in the client area of the form at its design size, screen pixels
     RECT bounds{};       // where it is now
-    std::string caption; // the text of a control without a window of its own
+    std::string caption; // the text the program gave the control
     bool enabled = true; // of a control without a window of its own
     bool visible = true; // of a control without a window of its own
     bool memoHasLines = false;
@@ -74,6 +74,9 @@ ControlState* ControlFromWindow(const FormState& form, HWND window);
 
 // Kinds without a window of their own: the form paints them.
 bool IsGraphic(ControlKind kind);
+
+// A label used as a link: the mouse and the keyboard can press it like a button.
+bool IsLink(const ControlState& control);
 
 // A click on the control, by mouse or keyboard: a button sets the form's modal result, then the
 // control's click handler runs.

@@ -5,6 +5,7 @@
 #include "platform/win32/form_state.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/graphic_controls.h"
+#include "platform/win32/label_controls.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/message_pump.h"
 
@@ -38,8 +39,12 @@ ControlState* ControlFromWindow(const FormState& form, HWND window) {
 }
 
 bool IsGraphic(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::Picture ||
-           kind == ControlKind::Rectangle || kind == ControlKind::Rule;
+    return kind == ControlKind::Picture || kind == ControlKind::Rectangle ||
+           kind == ControlKind::Rule;
+}
+
+bool IsLink(const ControlState& control) {
+    return control.kind == ControlKind::Label && (control.options & option::Link) != 0;
 }
 
 void ClickControl(ControlState& control) {
@@ -161,22 +166,11 @@ void Activate(detail::FormState& form, WPARAM state) {
     SetFocus(form.focus != nullptr ? form.focus : form.Handle());
 }
 
-// The link label under a point of the client area, or nullptr.
-detail::ControlState* LinkAt(const detail::FormState& form, POINT point) {
-    for (const auto& control : form.controls) {
-        if (control->kind == ControlKind::Label && (control->options & option::Link) != 0 &&
-            control->visible && control->enabled && PtInRect(&control->bounds, point) != FALSE) {
-            return control.get();
-        }
-    }
-    return nullptr;
-}
-
-bool SetLinkCursor(const detail::FormState& form, LPARAM hitTest) {
-    POINT point{};
-    GetCursorPos(&point);
-    ScreenToClient(form.Handle(), &point);
-    if (LOWORD(hitTest) != HTCLIENT || LinkAt(form, point) == nullptr) {
+// The hand pointer over a link label.
+bool SetLinkCursor(const detail::FormState& form, WPARAM window) {
+    const detail::ControlState* control =
+        detail::ControlFromWindow(form, reinterpret_cast<HWND>(window));
+    if (control == nullptr || !detail::IsLink(*control)) {
         return false;
     }
     SetCursor(LoadCursorA(nullptr, IDC_HAND));
@@ -236,16 +230,18 @@ LRESULT HandleMessage(detail::FormState& form, UINT message, WPARAM wParam, LPAR
         LimitTrackingSize(form, *reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     case WM_SETCURSOR:
-        if (SetBusyCursor(lParam) || SetLinkCursor(form, lParam)) {
+        if (SetBusyCursor(lParam) || SetLinkCursor(form, wParam)) {
             return TRUE;
         }
         break;
-    case WM_LBUTTONUP:
-        if (detail::ControlState* link =
-                LinkAt(form, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
-            detail::ClickControl(*link);
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        const detail::ControlState* label = FindById(form, static_cast<int>(item.CtlID));
+        if (label != nullptr && label->kind == ControlKind::Label) {
+            DrawLabel(*label, item);
         }
-        return 0;
+        return TRUE;
+    }
     case WM_ACTIVATE:
         Activate(form, wParam);
         return 0;

@@ -7,17 +7,26 @@
 //     press CAPTION BUTTON [SECONDS]     waits for it, prints its texts, presses BUTTON
 //     tick  CAPTION CHECKBOX [SECONDS]   waits for it and ticks CHECKBOX
 //     gone  CAPTION [SECONDS]            waits until no window with CAPTION is shown
+//     read  CAPTION [SECONDS]            waits for it and prints what a screen reader reads there
 // --desktop looks at the windows of a Wine desktop made by "explorer /desktop=NAME,...", which a
 // program on the default desktop does not see. Texts are printed as "[caption]", then one block per
-// control, each of its lines indented by two spaces; a check box shows "[x] " or "[ ] " first.
+// control, each of its lines indented by two spaces; a check box shows "[x] " or "[ ] " first, a
+// radio button "(*) " or "( ) ".
+// "read" takes each control's name and value from the accessibility interface of its window, as
+// assistive tools do, and a window without a title by the text of one of its controls; while the
+// program is busy and cannot answer, it reads the texts the system keeps for the windows.
 // Exit status 0 on success, 1 when the time ran out or the control is missing, 2 on wrong usage.
 #include "platform/win32/scoped_handles.h"
+#include "tests/driver/accessible_text.h"
+
+#include <objbase.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,12 +84,20 @@ bool IsButtonClass(HWND control) {
     return lstrcmpiA(className, "Button") == 0;
 }
 
+LONG ButtonType(HWND control) {
+    return IsButtonClass(control)
+               ? static_cast<LONG>(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK)
+               : -1;
+}
+
 bool IsCheckBox(HWND control) {
-    if (!IsButtonClass(control)) {
-        return false;
-    }
-    const auto type = static_cast<LONG>(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK);
+    const LONG type = ButtonType(control);
     return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
+}
+
+bool IsRadioButton(HWND control) {
+    const LONG type = ButtonType(control);
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
 }
 
 bool IsTicked(HWND checkBox) {
@@ -118,24 +135,6 @@ bool IsShown(HWND window) {
     return (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-HWND FindShownWindow(const std::string& caption) {
-    struct Search {
-        const std::string* caption;
-        HWND found;
-    } search{&caption, nullptr};
-    EnumTopLevelWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(parameter);
-            if (IsShown(window) && Caption(window) == *s->caption) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::vector<HWND> Children(HWND window) {
     std::vector<HWND> children;
     EnumChildWindows(
@@ -146,6 +145,39 @@ std::vector<HWND> Children(HWND window) {
         },
         reinterpret_cast<LPARAM>(&children));
     return children;
+}
+
+// A window without a title, such as a notice, is known by what it says.
+bool ShowsText(HWND window, const std::string& text) {
+    if (!Caption(window).empty()) {
+        return false;
+    }
+    for (HWND child : Children(window)) {
+        if (Caption(child) == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HWND FindShownWindow(const std::string& caption, bool orUntitledShowing = false) {
+    struct Search {
+        const std::string* caption;
+        bool orUntitledShowing;
+        HWND found;
+    } search{&caption, orUntitledShowing, nullptr};
+    EnumTopLevelWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            if (IsShown(window) && (Caption(window) == *s->caption ||
+                                    (s->orUntitledShowing && ShowsText(window, *s->caption)))) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 // The button or check box whose caption the user reads as caption.
@@ -159,10 +191,10 @@ HWND FindButton(HWND window, const std::string& caption) {
     return nullptr;
 }
 
-HWND WaitForWindow(const std::string& caption, int seconds) {
+HWND WaitForWindow(const std::string& caption, int seconds, bool orUntitledShowing = false) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (HWND window = FindShownWindow(caption)) {
+        if (HWND window = FindShownWindow(caption, orUntitledShowing)) {
             return window;
         }
         std::this_thread::sleep_for(kPollInterval);
@@ -198,15 +230,53 @@ std::string Indented(const std::string& text) {
     return indented;
 }
 
+void PrintBlock(std::string text, HWND control) {
+    if (IsCheckBox(control)) {
+        text = (IsTicked(control) ? "[x] " : "[ ] ") + text;
+    } else if (IsRadioButton(control)) {
+        text = (IsTicked(control) ? "(*) " : "( ) ") + text;
+    }
+    if (!text.empty()) {
+        std::printf("%s\n", Indented(text).c_str());
+    }
+}
+
 void PrintTexts(HWND window) {
     std::printf("[%s]\n", Caption(window).c_str());
     for (HWND child : Children(window)) {
-        std::string text = ControlText(child);
-        if (IsCheckBox(child)) {
-            text = (IsTicked(child) ? "[x] " : "[ ] ") + text;
+        const std::string text = ControlText(child);
+        PrintBlock(IsButtonClass(child) ? VisibleCaption(text) : text, child);
+    }
+    std::fflush(stdout);
+}
+
+// Whether the program answers now: asking a busy one would leave the reader waiting for it.
+bool Answers(HWND window) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kReplyMilliseconds,
+                               &ignored) != 0;
+}
+
+// The texts the system keeps are taken first: a busy program may close the window while the reader
+// waits for it.
+void PrintAccessibleTexts(HWND window) {
+    std::printf("[%s]\n", Caption(window).c_str());
+    std::vector<std::pair<HWND, std::string>> controls;
+    for (HWND child : Children(window)) {
+        if (IsShown(child)) {
+            const std::string kept = Caption(child);
+            controls.emplace_back(child, IsButtonClass(child) ? VisibleCaption(kept) : kept);
         }
-        if (!text.empty()) {
-            std::printf("%s\n", Indented(text).c_str());
+    }
+    const bool answers = Answers(window);
+    for (const auto& [control, kept] : controls) {
+        AccessibleText text = answers ? ReadAccessibleText(control) : AccessibleText{};
+        if (text.name.empty() && text.value.empty()) {
+            text.name = kept;
+        }
+        PrintBlock(text.name, control);
+        if (!text.value.empty() && text.value != text.name) {
+            std::printf("%s\n", Indented(text.value).c_str());
         }
     }
     std::fflush(stdout);
@@ -261,10 +331,18 @@ int Run(const std::vector<std::string>& arguments) {
         HWND window = WaitForWindow(caption, seconds);
         return window != nullptr && Tick(window, arguments[2], seconds) ? 0 : 1;
     }
+    if (command == "read") {
+        HWND window = WaitForWindow(caption, Seconds(arguments, 2), true);
+        if (window == nullptr) {
+            return 1;
+        }
+        PrintAccessibleTexts(window);
+        return 0;
+    }
     if (command == "gone") {
         return WaitUntilGone(caption, Seconds(arguments, 2)) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: window_driver [--desktop NAME] wait|press|tick|gone CAPTION "
+    std::fprintf(stderr, "usage: window_driver [--desktop NAME] wait|press|tick|gone|read CAPTION "
                          "[BUTTON|CHECKBOX] [SECONDS]\n");
     return 2;
 }
@@ -277,5 +355,11 @@ int main(int argc, char** argv) {
         desktopChoice.name = arguments[1];
         arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
-    return Run(arguments);
+    if (FAILED(CoInitialize(nullptr))) {
+        std::fputs("window_driver: COM is not available\n", stderr);
+        return 2;
+    }
+    const int status = Run(arguments);
+    CoUninitialize();
+    return status;
 }

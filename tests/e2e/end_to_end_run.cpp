@@ -152,6 +152,12 @@ void EndToEndRun::ServeBrokenPackage(int revision) {
                    Reply::Document("This is no zip archive, only a web server's apology."));
 }
 
+void EndToEndRun::ServeSlowPackage(int revision, std::chrono::milliseconds pause) {
+    Reply reply = Reply::Document(PackageOf(revision));
+    reply.steps.front().pause = pause;
+    nightly_.Serve("/win32/" + PackageName(revision), reply);
+}
+
 void EndToEndRun::PutInCache(const CachedPackage& package) {
     const std::string root = game_ + "\\AutoUpdateCache";
     for (const std::string& directory :
@@ -190,12 +196,20 @@ test_support::ProcessOutput EndToEndRun::RunDriver(const std::string& arguments)
 
 Lines EndToEndRun::MeetWindow(const WindowStep& step) {
     if (!step.tick.empty()) {
-        RunDriver("tick " + Quoted(step.caption) + " " + Quoted(step.tick) + " " +
-                  kWindowTimeoutSeconds);
+        Tick(step.caption, step.tick);
     }
     return ShownTexts(RunDriver("press " + Quoted(step.caption) + " " + Quoted(step.button) + " " +
                                 kWindowTimeoutSeconds)
                           .output);
+}
+
+void EndToEndRun::Tick(const std::string& caption, const std::string& checkBox) {
+    RunDriver("tick " + Quoted(caption) + " " + Quoted(checkBox) + " " + kWindowTimeoutSeconds);
+}
+
+Lines EndToEndRun::ReadWindow(const std::string& captionOrText) {
+    return ShownTexts(
+        RunDriver("read " + Quoted(captionOrText) + " " + kWindowTimeoutSeconds).output);
 }
 
 std::uint32_t EndToEndRun::WaitForProgramEnd() {

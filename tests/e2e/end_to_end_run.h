@@ -5,6 +5,7 @@
 #include "tests/support/process.h"
 #include "tests/support/temporary_directory.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ public:
     void OfferRevisions(int nightly, int publicServer);
     void ServePackage(int revision);
     void ServeBrokenPackage(int revision);
+    // The package, sent only after the pause: the download notice stays up that long.
+    void ServeSlowPackage(int revision, std::chrono::milliseconds pause);
     void PutInCache(const CachedPackage& package);
     void AnnounceUpdaterVersion(int versionNumber);
 
@@ -39,6 +42,11 @@ public:
     // window showed when the button was pressed. Throws std::runtime_error when the window or a
     // control of it does not come.
     Lines MeetWindow(const WindowStep& step);
+    // Waits for the window and ticks the check box, as a user would.
+    void Tick(const std::string& caption, const std::string& checkBox);
+    // Waits for the window (one without a title by a text it shows) and returns, line by line,
+    // what a screen reader reads there. Throws std::runtime_error when the window does not come.
+    Lines ReadWindow(const std::string& captionOrText);
     std::uint32_t WaitForProgramEnd();
 
     // After the run.

@@ -47,6 +47,22 @@ TEST_F(AboutFormTest, ShowsTitleCreditsAndLinkInAFixedFrameWithoutButtons) {
     TAboutForm::ShowAbout();
 }
 
+TEST_F(AboutFormTest, TabReachesTheWebsiteLinkAndComesBackToClose) {
+    WindowScript script;
+    script.Expect("About", [](Window& window) {
+        window.PressKey(Key::Tab);
+        window.Then([](Window& tabbed) {
+            EXPECT_EQ(tabbed.FocusedControl(), "WebsiteLabel");
+            tabbed.PressKey(Key::Tab);
+            tabbed.Then([](Window& back) {
+                EXPECT_EQ(back.FocusedControl(), "Button1");
+                back.PressKey(Key::Escape);
+            });
+        });
+    });
+    TAboutForm::ShowAbout();
+}
+
 TEST_F(AboutFormTest, EscAndTheCloseButtonCloseIt) {
     WindowScript script;
     script.Expect("About", [](Window& window) { window.PressKey(Key::Escape); });

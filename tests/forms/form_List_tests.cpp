@@ -60,6 +60,15 @@ protected:
     static void SetUpTestSuite() { platform::Application::Initialize(); }
 };
 
+TEST_F(ChangeLogTest, AccessKeysTickTheBoxAndClose) {
+    WindowScript script;
+    script.Expect("Change Log", [](Window& window) {
+        window.PressAccessKey('d');
+        window.PressAccessKey('c');
+    });
+    EXPECT_TRUE(TListForm::ShowChangeLog({"r2 | dev", "a change", " "}, "Change Log"));
+}
+
 TEST_F(ChangeLogTest, EachItemIsALineAndLineBreaksInsideStartNewOnes) {
     WindowScript script;
     script.Expect("Change Log", [](Window& window) {

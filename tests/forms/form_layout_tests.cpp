@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// Each window as the user gets it: client size, frame, and every control's place, size and text,
-// read back from the real windows at 96 dpi.
+// Each window as the user gets it: client size, frame, and every control's place, size and text (an
+// ampersand marks the access key), read back from the real windows at 96 dpi.
 namespace {
 
 using platform::Bounds;
@@ -120,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"Memo1", {8, 8, 406, 55}, "Message"},
                                 {"SkipDialogNextTimeCB",
                                  {8, 75, 244, 17},
-                                 "Don't ask next time, just upgrade/downgrade"},
-                                {"YesButton", {258, 69, 75, 25}, "Yes"},
-                                {"NoButton", {339, 69, 75, 25}, "No"}},
+                                 "&Don't ask next time, just upgrade/downgrade"},
+                                {"YesButton", {258, 69, 75, 25}, "&Yes"},
+                                {"NoButton", {339, 69, 75, 25}, "&No"}},
                                "YesButton",
                                ShowUpgradeQuestion,
                                PressEnter},
@@ -130,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "New version of Trolvik Auto Update",
                                {422, 208},
                                FixedDialog,
-                               {{"OkButton", {258, 175, 75, 25}, "Ok"},
-                                {"QuitButton", {339, 175, 75, 25}, "Quit"},
+                               {{"OkButton", {258, 175, 75, 25}, "&Ok"},
+                                {"QuitButton", {339, 175, 75, 25}, "&Quit"},
                                 {"NoMoreUpdatesCB",
                                  {8, 135, 385, 17},
-                                 "Don't check for updates of Trolvik Auto Update anymore"},
+                                 "&Don't check for updates of Trolvik Auto Update anymore"},
                                 {"Memo1", {8, 8, 406, 129}, "Message"}},
                                "OkButton",
                                ShowNewUpdaterVersion,
@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                                {590, 479},
                                Resizable,
                                {{"Memo1", {8, 8, 574, 430}, "r2 | dev\r\nline\r\n "},
-                                {"SkipDialog", {8, 454, 153, 17}, "Don't show this dialog again"},
-                                {"CloseButton", {507, 446, 75, 25}, "Close"}},
+                                {"SkipDialog", {8, 454, 153, 17}, "&Don't show this dialog again"},
+                                {"CloseButton", {507, 446, 75, 25}, "&Close"}},
                                "CloseButton",
                                ShowChangeLog,
                                PressEnter},
