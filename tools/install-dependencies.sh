@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing and the demo need. Safe to run again.
 #
 # Packages come without their recommendations, so whatever Wine only recommends but our runs use is
-# named here: its fonts (title-bar buttons and dialog text), GnuTLS (Wine's TLS) and the X
+# named here: its fonts (title-bar buttons and dialog text; Liberation stands in for the fonts a
+# window asks for by name, such as the change log's), GnuTLS (Wine's TLS) and the X
 # extension libraries that its X11 driver loads at run time.
 set -euo pipefail
 me=$(basename "$0")
@@ -10,7 +11,7 @@ me=$(basename "$0")
 packages=(
     cmake ninja-build
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 fonts-wine libgnutls30
+    wine wine64 fonts-wine fonts-liberation libgnutls30
     libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1
     xvfb xauth x11-apps imagemagick
     googletest clang libclang-rt-14-dev
