@@ -160,7 +160,7 @@ testing::AssertionResult ReadsEveryText(const Lines& read, const Lines& wanted) 
 
 TEST_P(ScreenReaderTest, ReadsEveryTextOfEveryWindow) {
     const ReaderRun& scenario = GetParam();
-    EndToEndRun run(scenario.settingsFile);
+    EndToEndRun run(scenario.settingsFile, "game");
     if (!scenario.installedGame.empty()) {
         run.InstallGame(scenario.installedGame);
     }
