@@ -10,11 +10,34 @@
 
 namespace game_fixture {
 
+namespace {
+
+test_support::ZipEntry Game() {
+    return {"trolvik.exe", test_support::ReadFileBytes(
+                               test_support::WindowsPathOfHostPath(TRVKAU_GAME_FIXTURE_FILE))};
+}
+
+} // namespace
+
 std::string NightlyPackage(const std::string& changeLog) {
-    return test_support::MakeZip(
-        {{"trolvik.exe", test_support::ReadFileBytes(
-                             test_support::WindowsPathOfHostPath(TRVKAU_GAME_FIXTURE_FILE))},
-         {"changes.log", changeLog}});
+    return test_support::MakeZip({Game(), {"changes.log", changeLog}});
+}
+
+std::string UnsupportedNightlyPackage() {
+    std::string package = NightlyPackage(kChangeLog);
+    // The method field of the game's local header and of its central directory entry: 97 is a
+    // method the tool knows by name only.
+    const char unknownMethod[] = {97, 0};
+    package.replace(8, 2, unknownMethod, 2);
+    package.replace(package.find("PK\x01\x02") + 10, 2, unknownMethod, 2);
+    return package;
+}
+
+std::string DamagedNightlyPackage() {
+    test_support::ZipEntry game = Game();
+    // A deflate block of the reserved type 3: the stream is broken from its first bits on.
+    game.deflated = "\xff\xff\xff\xff";
+    return test_support::MakeZip({game, {"changes.log", kChangeLog}});
 }
 
 std::string ReportedWorkingDirectory(const std::string& gameDir) {
