@@ -136,8 +136,8 @@ private:
                 return "its central directory is damaged or holds fewer entries than its end "
                        "record counts";
             }
-            if (std::string defect = CheckLocalData(entry, end.offset); !defect.empty()) {
-                return defect;
+            if (!LocalDataFits(entry, end.offset)) {
+                return "the data of \"" + std::string(entry.name) + "\" is missing or damaged";
             }
         }
         if (at != directory.size()) {
@@ -206,21 +206,18 @@ private:
         return false;
     }
 
-    std::string CheckLocalData(const CentralEntry& entry, std::uint64_t directoryOffset) {
-        const std::string missing =
-            "the data of \"" + std::string(entry.name) + "\" is missing or damaged";
+    // Whether the entry's local header is where the directory says and its data ends before the
+    // directory begins.
+    bool LocalDataFits(const CentralEntry& entry, std::uint64_t directoryOffset) {
         if (entry.localHeaderOffset > directoryOffset ||
             directoryOffset - entry.localHeaderOffset < kLocalHeaderSize) {
-            return missing;
+            return false;
         }
         const std::string header = archive_.Read(entry.localHeaderOffset, kLocalHeaderSize);
         const std::uint64_t dataOffset =
             entry.localHeaderOffset + kLocalHeaderSize + U16(header, 26) + U16(header, 28);
-        if (U32(header, 0) != kLocalHeaderSignature || dataOffset > directoryOffset ||
-            directoryOffset - dataOffset < entry.compressedSize) {
-            return missing;
-        }
-        return {};
+        return U32(header, 0) == kLocalHeaderSignature && dataOffset <= directoryOffset &&
+               directoryOffset - dataOffset >= entry.compressedSize;
     }
 
     ArchiveBytes& archive_;
