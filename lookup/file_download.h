@@ -20,8 +20,8 @@ using PartFileMaker =
 // ".zip" (so that the cache cleaner sweeps one left behind by a crash); only when the whole body
 // has arrived and been written, and passed check when one is given, does that file replace
 // localPath, in one rename. On any failure it is removed: localPath is then neither created nor
-// changed. Network errors are EIdException;
-// a file that cannot be created or written fails with SystemError naming it.
+// changed. Network errors are EIdException; a file that cannot be created or written fails with
+// SystemError naming it; an error of check passes unchanged.
 void TransferToFile(const std::string& url, const std::string& localPath,
                     const platform::TcpTimeLimits& limits = kHttpTimeLimits,
                     const FinishedFileCheck& check = {},

@@ -24,13 +24,9 @@ std::string NightlyPackage(const std::string& changeLog) {
 }
 
 std::string UnsupportedNightlyPackage() {
-    std::string package = NightlyPackage(kChangeLog);
-    // The method field of the game's local header and of its central directory entry: 97 is a
-    // method the tool knows by name only.
-    const char unknownMethod[] = {97, 0};
-    package.replace(8, 2, unknownMethod, 2);
-    package.replace(package.find("PK\x01\x02") + 10, 2, unknownMethod, 2);
-    return package;
+    test_support::ZipEntry game = Game();
+    game.unknownMethod = true;
+    return test_support::MakeZip({game, {"changes.log", kChangeLog}});
 }
 
 std::string DamagedNightlyPackage() {
