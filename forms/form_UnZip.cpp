@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/exception.h"
 #include "platform/files.h"
+#include "updater/unzip_failure.h"
 
 #include <chrono>
 #include <thread>
@@ -104,7 +105,7 @@ void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log) {
     if (!FSuccess) {
         MessageBox("ERROR: Unzip process failed!", "Error", mb::Ok | mb::IconError);
         Hide();
-        throw Exception("Unzip process failed");
+        throw EUnzipFailed("Unzip process failed", FExitCode);
     }
     if (Visible()) {
         ProgressBar1.SetPosition(ProgressBar1.Max());

@@ -10,7 +10,8 @@ namespace {
 // an empty one), so that a request that fails leaves no trace on disk.
 class PartialFileSink : public BodySink {
 public:
-    explicit PartialFileSink(std::string target) : target_(std::move(target)) {}
+    PartialFileSink(std::string target, PartFileMaker makePartFile)
+        : target_(std::move(target)), makePartFile_(std::move(makePartFile)) {}
     PartialFileSink(const PartialFileSink&) = delete;
     PartialFileSink& operator=(const PartialFileSink&) = delete;
     PartialFileSink(PartialFileSink&&) = delete;
@@ -25,8 +26,11 @@ public:
 
     void Write(std::string_view bytes) override { File().Write(bytes); }
 
-    void ReplaceTarget() {
+    void ReplaceTarget(const FinishedFileCheck& check) {
         File().Close();
+        if (check) {
+            check(partPath_);
+        }
         platform::MoveFileReplacing(partPath_, target_);
         file_.reset();
     }
@@ -34,13 +38,14 @@ public:
 private:
     platform::OutputFile& File() {
         if (file_ == nullptr) {
-            file_ = platform::CreateUniqueFile(target_ + ".part-", ".zip");
+            file_ = makePartFile_(target_ + ".part-", ".zip");
             partPath_ = file_->Path();
         }
         return *file_;
     }
 
     std::string target_;
+    PartFileMaker makePartFile_;
     std::unique_ptr<platform::OutputFile> file_;
     std::string partPath_;
 };
@@ -48,8 +53,9 @@ private:
 } // namespace
 
 void TransferToFile(const std::string& url, const std::string& localPath,
-                    const platform::TcpTimeLimits& limits) {
-    PartialFileSink sink(localPath);
+                    const platform::TcpTimeLimits& limits, const FinishedFileCheck& check,
+                    const PartFileMaker& makePartFile) {
+    PartialFileSink sink(localPath, makePartFile);
     PerformHttpGet(url, sink, limits);
-    sink.ReplaceTarget();
+    sink.ReplaceTarget(check);
 }

@@ -254,8 +254,13 @@ private:
     std::size_t end_ = 0;
 };
 
+// The request never asks for a range, so a 206 answer holds a part of the document only: taken for
+// a success it would be stored as the whole package.
+constexpr int kPartialContent = 206;
+
 void CheckOutcome(const HttpResponseHead& head) {
-    const bool success = head.statusCode >= 200 && head.statusCode <= 299 && !head.Has("Location");
+    const bool success = head.statusCode >= 200 && head.statusCode <= 299 &&
+                         head.statusCode != kPartialContent && !head.Has("Location");
     if (!success) {
         throw HttpStatusError(head.statusLine, head.statusCode);
     }

@@ -30,8 +30,8 @@ struct HttpResponseHead {
 };
 
 // Reads one HTTP/1.x response from source: interim 1xx responses other than 101 are passed over;
-// a status from 200 to 299 without a Location header is a success and its body goes to sink
-// unchanged; every other response fails with HttpStatusError. The body ends where its chunked
-// coding or its Content-Length says, else with the stream. A stream that ends early fails with
-// ConnectionError, one that is not HTTP with MalformedResponseError.
+// a status from 200 to 299 but 206 (a part only) without a Location header is a success and its
+// body goes to sink unchanged; every other response fails with HttpStatusError. The body ends where
+// its chunked coding or its Content-Length says, else with the stream. A stream that ends early
+// fails with ConnectionError, one that is not HTTP with MalformedResponseError.
 void ReadHttpResponse(ByteSource& source, BodySink& sink);

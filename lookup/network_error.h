@@ -44,6 +44,13 @@ public:
     using EIdException::EIdException;
 };
 
+// The server answered in full, but where a package was asked for its answer is not a whole zip
+// archive (an error page, a body cut short, a part of the file).
+class DamagedPackageError : public EIdException {
+public:
+    using EIdException::EIdException;
+};
+
 // The server answered with a status that is not a success, or with a redirection. The message is
 // the status line as received, without its line break.
 class HttpStatusError : public EIdException {

@@ -6,6 +6,7 @@
 #include "lookup/revision_document.h"
 #include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
+#include "lookup/zip_file_check.h"
 
 std::string GetUrlText(const std::string& url) {
     DocumentSink sink(url);
@@ -14,7 +15,9 @@ std::string GetUrlText(const std::string& url) {
 }
 
 void DownloadFile(const std::string& url, const std::string& localPath) {
-    TransferToFile(url, localPath);
+    // A captive portal's page or a body cut short is never kept under the package's name, where
+    // every later run would take it for the package.
+    TransferToFile(url, localPath, kHttpTimeLimits, RequireDownloadedZipArchive);
 }
 
 std::int32_t GetRevisionFromUrl(const std::string& url) {

@@ -9,8 +9,9 @@
 // when the body passes kMaxDocumentSize or the exchange outlasts kDocumentTimeLimits.
 std::string GetUrlText(const std::string& url);
 
-// One GET exchange; the body replaces the file localPath only once it has arrived whole. Fails with
-// a network error, or a file error when localPath cannot be written.
+// One GET exchange for a zip package; the body replaces the file localPath only once it has arrived
+// whole and is a whole zip archive. Fails with a network error (DamagedPackageError when the body
+// is no whole zip archive), or a file error when localPath cannot be written.
 void DownloadFile(const std::string& url, const std::string& localPath);
 
 // The number on the first line (every byte before the first line feed) of the document at url.

@@ -38,8 +38,14 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir "$work/served"
-head -c $((1024 * 1024)) /dev/urandom >"$work/served/small.zip"
-head -c $((200 * 1024 * 1024)) /dev/urandom >"$work/served/large.zip"
+# Whole zip archives, since DownloadFile keeps nothing else: random bytes stored in one entry.
+for package in small:1 large:200; do
+    python3 - "$work/served/${package%%:*}.zip" "${package##*:}" <<'PYTHON'
+import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as package:
+    package.writestr("trolvik.bin", os.urandom(int(sys.argv[2]) << 20))
+PYTHON
+done
 
 python3 tests/support/https/https_test_servers.py certificates "$work/certificates"
 "$build/wine-run" "$trust_tool" add "$(windows_path "$work/certificates/test-authority.der")"

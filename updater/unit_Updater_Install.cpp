@@ -1,7 +1,10 @@
 #include "updater/unit_Updater.h"
 
 #include "platform/exception.h"
+#include "platform/text_rules.h"
+#include "updater/damaged_package.h"
 #include "updater/unit_QuitException.h"
+#include "updater/unzip_failure.h"
 
 #include <exception>
 #include <vector>
@@ -42,8 +45,16 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
 bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
     try {
         FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log);
-    } catch (const std::exception&) {
+    } catch (const EUnzipFailed& failure) {
         // The unzip runner has told the user already; the caller turns this into a quiet quit.
+        if (failure.ArchiveIsDamaged()) {
+            DiscardDamagedPackage(
+                log, zipFilePath,
+                "unzip.exe found it damaged (exit status " +
+                    text::FromInteger(static_cast<std::int32_t>(failure.ExitStatus())) + ")");
+        }
+        return false;
+    } catch (const std::exception&) {
         return false;
     }
     return true;

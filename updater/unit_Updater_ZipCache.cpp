@@ -5,7 +5,9 @@
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
+#include "platform/system_error.h"
 #include "platform/text_rules.h"
+#include "updater/damaged_package.h"
 
 #include <exception>
 
@@ -30,6 +32,22 @@ void ReportFailure(UpdateFrontEnd& frontEnd, TRunLog& log, const std::string& wh
                    const std::string& subject, const std::string& errorMessage) {
     log.push_back(what + "\"" + subject + "\" Internal error message: " + errorMessage);
     frontEnd.ShowMessage(what + subject + ". \n\r\r\nInternal error message: " + errorMessage);
+}
+
+// Copies under a temporary name first, like a download, so that a copy cut short never carries the
+// package's name; false when it did not succeed.
+bool CopyPackage(const std::string& source, const std::string& target) {
+    const std::string part = target + ".part-copy.zip";
+    try {
+        if (platform::CopyFileReplacing(source, part)) {
+            platform::MoveFileReplacing(part, target);
+            return true;
+        }
+    } catch (const SystemError&) {
+        // As a failed copy: the package is downloaded instead.
+    }
+    platform::DeleteFileQuietly(part);
+    return false;
 }
 
 } // namespace
@@ -73,18 +91,17 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
     log.emplace_back("procedure MakeSureZipFileExist");
     PrepareZipCache();
     const std::string zipPath = GetZipFilePath(revision);
-    if (!platform::FileExists(zipPath)) {
+    bool found = IsSoundPackage(log, zipPath);
+    if (!found) {
         if (FAutoClearZipCache) {
             ClearZipCache(FRevisionLookupSource);
         }
         const std::string other =
             GetZipCacheDir(OtherSource(FRevisionLookupSource)) + "\\" + GetZipFileName(revision);
-        if (platform::FileExists(other)) {
-            // A failed copy is not an error: the download below fetches the package instead.
-            static_cast<void>(platform::CopyFileReplacing(other, zipPath));
-        }
+        // A failed copy is not an error: the download below fetches the package instead.
+        found = IsSoundPackage(log, other) && CopyPackage(other, zipPath);
     }
-    if (platform::FileExists(zipPath)) {
+    if (found) {
         log.emplace_back("Zip file found localy");
         return;
     }

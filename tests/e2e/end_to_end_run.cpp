@@ -39,9 +39,12 @@ std::string RevisionGame(int revision) {
 }
 
 // The nightly package of a revision: its game and its change log.
-std::string PackageOf(int revision) {
+// With gameUnknownMethod the package is whole, but the unzip tool cannot unpack its game.
+std::string PackageOf(int revision, bool gameUnknownMethod = false) {
     return test_support::MakeZip(
-        {{"trolvik.exe", test_support::ReadFileBytes(GameFixture(RevisionGame(revision)))},
+        {{.name = "trolvik.exe",
+          .content = test_support::ReadFileBytes(GameFixture(RevisionGame(revision))),
+          .unknownMethod = gameUnknownMethod},
          {"changes.log", ChangeLogOf(revision)}});
 }
 
@@ -148,8 +151,7 @@ void EndToEndRun::ServePackage(int revision) {
 }
 
 void EndToEndRun::ServeBrokenPackage(int revision) {
-    nightly_.Serve("/win32/" + PackageName(revision),
-                   Reply::Document("This is no zip archive, only a web server's apology."));
+    nightly_.Serve("/win32/" + PackageName(revision), Reply::Document(PackageOf(revision, true)));
 }
 
 void EndToEndRun::ServeSlowPackage(int revision, std::chrono::milliseconds pause) {

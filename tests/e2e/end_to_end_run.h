@@ -30,6 +30,7 @@ public:
     void WriteSettings(const Settings& settings);
     void OfferRevisions(int nightly, int publicServer);
     void ServePackage(int revision);
+    // A whole package whose game the unzip tool cannot unpack.
     void ServeBrokenPackage(int revision);
     // The package, sent only after the pause: the download notice stays up that long.
     void ServeSlowPackage(int revision, std::chrono::milliseconds pause);

@@ -12,6 +12,7 @@ constexpr std::uint16_t kVersionToStore = 10;
 constexpr std::uint16_t kVersionToInflate = 20;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint16_t kWavPack = 97;
 constexpr std::uint16_t kDosTime = 12 << 11;
 constexpr std::uint16_t kDosDate = ((2020 - 1980) << 9) | (1 << 5) | 1;
 constexpr std::uint32_t kDosDirectoryAttribute = 0x10;
@@ -45,7 +46,7 @@ void AppendCommonFields(std::string& out, const ZipEntry& entry) {
     const bool is_deflated = !entry.deflated.empty();
     AppendU16(out, is_deflated ? kVersionToInflate : kVersionToStore);
     AppendU16(out, NameFlags(entry.name));
-    AppendU16(out, is_deflated ? kDeflated : kStored);
+    AppendU16(out, entry.unknownMethod ? kWavPack : (is_deflated ? kDeflated : kStored));
     AppendU16(out, kDosTime);
     AppendU16(out, kDosDate);
     AppendU32(out, Crc32(entry.content));

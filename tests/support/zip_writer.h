@@ -16,6 +16,9 @@ struct ZipEntry {
     std::string content;
     // The content as a raw deflate stream; when empty, the content is stored uncompressed.
     std::string deflated{};
+    // Marks the content as packed by a method (97, WavPack) that unzip tools know by name only:
+    // the archive is whole, but the entry cannot be unpacked.
+    bool unknownMethod = false;
 };
 
 // The CRC-32 of zip headers (the ISO 3309 polynomial, reflected).

@@ -8,6 +8,7 @@
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
+#include "tests/support/zip_writer.h"
 #include "updater/unit_Updater.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST_P(DownloadNoticeTest, IsShownDuringTheTransferOnly) {
         if (openDuringRequest) {
             textDuringRequest = notice->Control("Label1").caption;
         }
-        return succeeds ? Reply::Document("zip")
+        return succeeds ? Reply::Document(test_support::MakeZip({{"trolvik.exe", "game"}}))
                         : Reply::Raw("HTTP/1.1 500 Internal Server Error\r\n\r\n");
     });
     TRunLog log;

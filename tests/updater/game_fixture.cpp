@@ -10,11 +10,30 @@
 
 namespace game_fixture {
 
+namespace {
+
+test_support::ZipEntry Game() {
+    return {"trolvik.exe", test_support::ReadFileBytes(
+                               test_support::WindowsPathOfHostPath(TRVKAU_GAME_FIXTURE_FILE))};
+}
+
+} // namespace
+
 std::string NightlyPackage(const std::string& changeLog) {
-    return test_support::MakeZip(
-        {{"trolvik.exe", test_support::ReadFileBytes(
-                             test_support::WindowsPathOfHostPath(TRVKAU_GAME_FIXTURE_FILE))},
-         {"changes.log", changeLog}});
+    return test_support::MakeZip({Game(), {"changes.log", changeLog}});
+}
+
+std::string UnsupportedNightlyPackage() {
+    test_support::ZipEntry game = Game();
+    game.unknownMethod = true;
+    return test_support::MakeZip({game, {"changes.log", kChangeLog}});
+}
+
+std::string DamagedNightlyPackage() {
+    test_support::ZipEntry game = Game();
+    // A deflate block of the reserved type 3: the stream is broken from its first bits on.
+    game.deflated = "\xff\xff\xff\xff";
+    return test_support::MakeZip({game, {"changes.log", kChangeLog}});
 }
 
 std::string ReportedWorkingDirectory(const std::string& gameDir) {

@@ -35,6 +35,14 @@ inline constexpr const char* kChangesAfterUnknown =
 // A zip package as the nightly server offers it: the game and its change log, both at the top.
 [[nodiscard]] std::string NightlyPackage(const std::string& changeLog);
 
+// The package, whole in its structure, with the game packed by a method the unzip tool does not
+// know: the tool fails without writing the game, and the package is not damaged.
+[[nodiscard]] std::string UnsupportedNightlyPackage();
+
+// The package, whole in its structure, with the game's packed data broken: only the unzip tool
+// finds the damage, and by then it has written an empty game.
+[[nodiscard]] std::string DamagedNightlyPackage();
+
 // Waits for the game started from gameDir to tell its working directory, and returns it; the
 // empty text when the game has not told it within ten seconds.
 [[nodiscard]] std::string ReportedWorkingDirectory(const std::string& gameDir);

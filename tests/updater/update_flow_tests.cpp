@@ -5,6 +5,7 @@
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
+#include "tests/support/zip_writer.h"
 #include "tests/updater/game_fixture.h"
 #include "tests/updater/run_log_items.h"
 #include "updater/unit_QuitException.h"
@@ -67,7 +68,7 @@ TEST_P(UpdateFlowTest, UnpacksThenShowsTheChangesAsAnswered) {
     updater_.FAskBeforeOverwrite = true;
     updater_.PrepareZipCache();
     const std::string zipPath = updater_.GetZipFilePath(kTarget);
-    test_support::WriteFileBytes(zipPath, "package");
+    test_support::WriteFileBytes(zipPath, test_support::MakeZip({{"changes.log", "r988"}}));
     frontEnd_.tickCheckBox = row.tickDontShowAgain;
     std::optional<bool> askedBeforeOverwrite;
     frontEnd_.unzip = [&](const std::string&, const std::string& targetDir, bool ask, TRunLog&) {

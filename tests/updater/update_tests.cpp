@@ -29,7 +29,7 @@ using test_support::Window;
 using test_support::WindowScript;
 using Items = std::vector<std::string>;
 
-enum class Package { Good, NotAZip, ChangeLogPastItsEnd };
+enum class Package { Good, Unsupported, ChangeLogPastItsEnd };
 
 // One way through Update to the fixture's revision. The game directory holds r987 before.
 struct UpdateCase {
@@ -62,8 +62,8 @@ std::string PackageBytes(Package package) {
     switch (package) {
     case Package::Good:
         return game_fixture::NightlyPackage(game_fixture::kChangeLog);
-    case Package::NotAZip:
-        return "this is not a zip archive";
+    case Package::Unsupported:
+        return game_fixture::UnsupportedNightlyPackage();
     case Package::ChangeLogPastItsEnd:
         return game_fixture::NightlyPackage(
             "r988 | dev1 | 2008-02-11 | 5 lines\r\n\r\nonly one\r\n");
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .expectedLog = {"procedure Update"},
                    .revisionAfter = 987},
         UpdateCase{.name = "UnpackingFailureQuits",
-                   .package = Package::NotAZip,
+                   .package = Package::Unsupported,
                    .windows = {"Unzip", "Error"},
                    .expectedLog = Concat({kUnpacking,
                                           {"Unzip Failed. Exiting InstallZip procedure by throwing "

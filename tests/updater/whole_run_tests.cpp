@@ -51,7 +51,7 @@ struct WholeRunCase {
     const char* name;
     Installed installed = Installed::Nightly987;
     bool serverUp = true;
-    bool packageIsZip = true;
+    bool packageIsSupported = true;
     bool askBeforeUpdate = true;
     bool startTrolvik = false;
     std::vector<WindowStep> windows{};
@@ -113,7 +113,7 @@ const std::vector<WholeRunCase> kRuns = {
                      "Exception detected with message: {error}"},
      .outcome = Outcome::NetworkError},
     {.name = "UnpackingFails",
-     .packageIsZip = false,
+     .packageIsSupported = false,
      .askBeforeUpdate = false,
      .windows = {{""}, {"Unzip"}, {"Error", "OK"}},
      .expectedLog = Concat({kStart,
@@ -159,14 +159,14 @@ protected:
         }
     }
 
-    void StartServer(bool packageIsZip) {
+    void StartServer(bool packageIsSupported) {
         nightlyServer_.emplace(test_support::CompiledInPort(server_addresses::kNightlyServer));
         nightlyServer_->Serve("/devs/rev", test_support::Reply::Document("988\n"));
         nightlyServer_->Serve("/win32/TRVK-win32-nightly-r988.zip",
                               test_support::Reply::Document(
-                                  packageIsZip
+                                  packageIsSupported
                                       ? game_fixture::NightlyPackage(game_fixture::kChangeLog)
-                                      : "this is not a zip archive"));
+                                      : game_fixture::UnsupportedNightlyPackage()));
     }
 
     static void Answer(Window& window, const WindowStep& step, const char* changeLog) {
@@ -187,7 +187,7 @@ TEST_P(WholeRunTest, LogsEveryStepFromTheDecisionToTheGame) {
     const WholeRunCase& run = GetParam();
     Install(run.installed);
     if (run.serverUp) {
-        StartServer(run.packageIsZip);
+        StartServer(run.packageIsSupported);
     }
     updater_.FAskBeforeUpdate = run.askBeforeUpdate;
     updater_.FShouldTrolvikBeStarted = run.startTrolvik;

@@ -8,6 +8,7 @@
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
+#include "tests/support/zip_writer.h"
 #include "updater/unit_Updater.h"
 
 #include <gmock/gmock.h>
@@ -36,6 +37,9 @@ const std::string kWarningFile =
     "they might get deleted by the cache cleaner of TrolvikAutoUpdater!\r\n";
 
 const auto kInvalidSource = static_cast<TRevisionSource>(2);
+
+// Packages in the cache are checked before they are used, so the tests' packages are zip archives.
+const std::string kPackage = test_support::MakeZip({{"trolvik.exe", "game"}});
 
 // The port of the compiled-in nightly server, which the Windows test build puts on the loopback.
 // An updater whose game directory is the test's working directory.
@@ -182,7 +186,7 @@ protected:
 };
 
 TEST_F(LocalPackageTest, APackageInTheCurrentDirectoryIsUsedAndNothingIsCleared) {
-    WriteFileBytes(LastNightly("TRVK-win32-nightly-r987.zip"), "package");
+    WriteFileBytes(LastNightly("TRVK-win32-nightly-r987.zip"), kPackage);
     WriteFileBytes(LastNightly("TRVK-win32-nightly-r900.zip"), "older");
 
     updater_.MakeSureZipFileExist(log_, 987);
@@ -206,7 +210,7 @@ TEST_P(CopyFromOtherSourceTest, ClearsTheCurrentDirectoryThenCopiesAndKeepsTheOr
         GetParam().current == rsLastNightly ? rsCoopPublicServer : rsLastNightly;
     const std::string current = updater_.GetZipCacheDir(GetParam().current);
     const std::string original = updater_.GetZipCacheDir(other) + "\\TRVK-win32-nightly-r0.zip";
-    WriteFileBytes(original, "package bytes");
+    WriteFileBytes(original, kPackage);
     WriteFileBytes(updater_.GetZipCacheDir(other) + "\\TRVK-win32-nightly-r5.zip", "kept");
     WriteFileBytes(current + "\\TRVK-win32-nightly-r5.zip", "cleared");
 
@@ -214,8 +218,8 @@ TEST_P(CopyFromOtherSourceTest, ClearsTheCurrentDirectoryThenCopiesAndKeepsTheOr
 
     EXPECT_THAT(log_, ElementsAre("procedure MakeSureZipFileExist", "Zip file found localy"));
     EXPECT_EQ(Entries(current), std::vector<std::string>{"TRVK-win32-nightly-r0.zip"});
-    EXPECT_EQ(ReadFileBytes(current + "\\TRVK-win32-nightly-r0.zip"), "package bytes");
-    EXPECT_EQ(ReadFileBytes(original), "package bytes");
+    EXPECT_EQ(ReadFileBytes(current + "\\TRVK-win32-nightly-r0.zip"), kPackage);
+    EXPECT_EQ(ReadFileBytes(original), kPackage);
     EXPECT_TRUE(PathExists(updater_.GetZipCacheDir(other) + "\\TRVK-win32-nightly-r5.zip"));
 }
 
@@ -226,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(BothSources, CopyFromOtherSourceTest,
 
 TEST_F(LocalPackageTest, WithoutClearingTheOtherPackagesStay) {
     updater_.FAutoClearZipCache = false;
-    WriteFileBytes(CoopPublic("TRVK-win32-nightly-r7.zip"), "package");
+    WriteFileBytes(CoopPublic("TRVK-win32-nightly-r7.zip"), kPackage);
     WriteFileBytes(LastNightly("TRVK-win32-nightly-r6.zip"), "older");
 
     updater_.MakeSureZipFileExist(log_, 7);
@@ -248,7 +252,7 @@ protected:
 };
 
 TEST_F(DownloadPackageTest, DownloadsTheMissingPackageAfterClearingTheCurrentDirectory) {
-    server_.Serve("/win32/TRVK-win32-nightly-r0.zip", Reply::Document("zip bytes"));
+    server_.Serve("/win32/TRVK-win32-nightly-r0.zip", Reply::Document(kPackage));
     WriteFileBytes(LastNightly("TRVK-win32-nightly-r3.zip"), "older");
 
     updater_.MakeSureZipFileExist(log_, 0);
@@ -258,7 +262,7 @@ TEST_F(DownloadPackageTest, DownloadsTheMissingPackageAfterClearingTheCurrentDir
                                   "Local file name: " + LastNightly("TRVK-win32-nightly-r0.zip")));
     EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
               std::vector<std::string>{"TRVK-win32-nightly-r0.zip"});
-    EXPECT_EQ(ReadFileBytes(LastNightly("TRVK-win32-nightly-r0.zip")), "zip bytes");
+    EXPECT_EQ(ReadFileBytes(LastNightly("TRVK-win32-nightly-r0.zip")), kPackage);
     EXPECT_THAT(frontEnd_.Calls(),
                 ElementsAre(FrontEndCall{FrontEndCall::Kind::Notice, "", kNoticeText}));
 }
@@ -287,7 +291,7 @@ TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
 }
 
 TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {
-    server_.Serve("/win32/TRVK-win32-nightly-r987.zip", Reply::Document("zip bytes"));
+    server_.Serve("/win32/TRVK-win32-nightly-r987.zip", Reply::Document(kPackage));
     // A directory of the package's name: the finished download cannot take its place.
     test_support::MakeDirectory(LastNightly("TRVK-win32-nightly-r987.zip"));
     const std::string zipPath = LastNightly("TRVK-win32-nightly-r987.zip");

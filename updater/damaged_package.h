@@ -1,0 +1,13 @@
+#pragma once
+
+#include "updater/run_log.h"
+
+#include <string>
+
+// A damaged package left in the cache would be found, and fail, at every later run: it goes, with
+// a run-log item that says why, so that the next fetch brings it anew.
+void DiscardDamagedPackage(TRunLog& log, const std::string& path, const std::string& reason);
+
+// Whether path is a package that may be unpacked: a file that is one whole zip archive. A file
+// that is there but damaged, or cannot be read, is discarded.
+[[nodiscard]] bool IsSoundPackage(TRunLog& log, const std::string& path);
