@@ -1,5 +1,6 @@
 #include "lookup/file_download.h"
 
+#include "lookup/transfer_progress.h"
 #include "platform/output_file.h"
 
 #include <memory>
@@ -10,7 +11,8 @@ namespace {
 // an empty one), so that a request that fails leaves no trace on disk.
 class PartialFileSink : public BodySink {
 public:
-    explicit PartialFileSink(std::string target) : target_(std::move(target)) {}
+    PartialFileSink(std::string target, TransferProgress* progress)
+        : target_(std::move(target)), progress_(progress) {}
     PartialFileSink(const PartialFileSink&) = delete;
     PartialFileSink& operator=(const PartialFileSink&) = delete;
     PartialFileSink(PartialFileSink&&) = delete;
@@ -23,7 +25,18 @@ public:
         }
     }
 
-    void Write(std::string_view bytes) override { File().Write(bytes); }
+    void Write(std::string_view bytes) override {
+        File().Write(bytes);
+        if (progress_ != nullptr) {
+            progress_->AddReceived(bytes.size());
+        }
+    }
+
+    void ExpectLength(std::uint64_t length) override {
+        if (progress_ != nullptr) {
+            progress_->ExpectTotal(length);
+        }
+    }
 
     void ReplaceTarget() {
         File().Close();
@@ -41,6 +54,7 @@ private:
     }
 
     std::string target_;
+    TransferProgress* progress_;
     std::unique_ptr<platform::OutputFile> file_;
     std::string partPath_;
 };
@@ -48,8 +62,8 @@ private:
 } // namespace
 
 void TransferToFile(const std::string& url, const std::string& localPath,
-                    const platform::TcpTimeLimits& limits) {
-    PartialFileSink sink(localPath);
-    PerformHttpGet(url, sink, limits);
+                    TransferProgress* progress, const platform::TcpTimeLimits& limits) {
+    PartialFileSink sink(localPath, progress);
+    PerformHttpGet(url, sink, limits, progress != nullptr ? &progress->Stop() : nullptr);
     sink.ReplaceTarget();
 }

@@ -128,7 +128,12 @@ public:
             return;
         }
         const std::optional<std::uint64_t> length = ContentLength(head);
-        length ? CopyExactly(*length, sink) : CopyToEnd(sink);
+        if (!length) {
+            CopyToEnd(sink);
+            return;
+        }
+        sink.ExpectLength(*length);
+        CopyExactly(*length, sink);
     }
 
 private:

@@ -13,8 +13,9 @@ std::string GetUrlText(const std::string& url) {
     return sink.TakeText();
 }
 
-void DownloadFile(const std::string& url, const std::string& localPath) {
-    TransferToFile(url, localPath);
+void DownloadFile(const std::string& url, const std::string& localPath,
+                  TransferProgress* progress) {
+    TransferToFile(url, localPath, progress);
 }
 
 std::int32_t GetRevisionFromUrl(const std::string& url) {

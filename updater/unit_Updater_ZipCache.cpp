@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "platform/text_rules.h"
+#include "updater/unit_QuitException.h"
 
 #include <exception>
 
@@ -96,9 +97,12 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
         ClearZipCache(FRevisionLookupSource);
     }
     try {
-        FFrontEnd.RunBehindNotice(
-            "Please wait while downloading Trolvik nightly...", [&] { DownloadFile(url, zipPath); },
-            std::chrono::milliseconds::zero());
+        FFrontEnd.RunDownloadBehindNotice(
+            "Please wait while downloading Trolvik nightly...",
+            [&](TransferProgress& progress) { DownloadFile(url, zipPath, &progress); });
+    } catch (const TransferCancelled&) {
+        // The user's own choice: no error to report, the run ends as when they choose to quit.
+        throw EQuitException("User cancelled the download");
     } catch (const EIdException& error) {
         ReportFailure(FFrontEnd, log, "ERROR: Failed to download file: ", url, error.Message());
         throw;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// One thread of the program besides the window thread, running one piece of work. Move-only; the
+// thread is waited for whenever its owner goes, so none outlives the code that started it.
+class WorkerThread {
+public:
+    // Starts work at once. An error that leaves work is kept for Error.
+    explicit WorkerThread(std::function<void()> work);
+    WorkerThread(WorkerThread&& other) noexcept;
+    WorkerThread& operator=(WorkerThread&& other) noexcept;
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+    ~WorkerThread();
+
+    // Waits until work has ended.
+    void Join() noexcept;
+
+    // The error that left work, once joined; empty when it ended normally.
+    [[nodiscard]] std::exception_ptr Error() const;
+
+    struct State;
+
+private:
+    friend void RunAwayFromWindowThread(const std::function<void()>& work,
+                                        const std::function<void()>& stop);
+
+    std::unique_ptr<State> state_;
+};
+
+// Runs work on a WorkerThread while this thread, the window thread, goes on handling window events,
+// so that every window keeps answering; returns when work has ended and throws its error here.
+// When the program is asked to end meanwhile, or an event handler fails, stop is called (from this
+// thread) and work is waited for before that leaves here: stop must make work end soon.
+void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop);
+
+} // namespace platform
