@@ -5,6 +5,7 @@
 #include "tests/support/process.h"
 #include "tests/support/temporary_directory.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ public:
     void OfferRevisions(int nightly, int publicServer);
     void ServePackage(int revision);
     void ServeBrokenPackage(int revision);
+    // The package with its length announced, its bytes dripping out evenly over duration.
+    void ServeSlowPackage(int revision, std::chrono::milliseconds duration);
     void PutInCache(const CachedPackage& package);
     void AnnounceUpdaterVersion(int versionNumber);
 
@@ -40,6 +43,11 @@ public:
     // control of it does not come.
     Lines MeetWindow(const WindowStep& step);
     std::uint32_t WaitForProgramEnd();
+    // Until the package download notice has gone, asks it for an answer every 200 ms; one
+    // "answer_ms=N position=P" line each time, with the progress bar's position.
+    Lines WatchDownloadNotice();
+    // Presses the download notice's Cancel once its progress bar has moved.
+    void CancelDownload();
 
     // After the run.
     [[nodiscard]] bool RunLogExists() const;
