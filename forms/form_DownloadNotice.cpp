@@ -40,6 +40,7 @@ TDownloadNoticeForm::TDownloadNoticeForm(const std::string& text, TransferProgre
       CancelButton(Find<Button>("CancelButton")), Timer1(Find<Timer>("Timer1")) {
     OnTimer(Timer1, &TDownloadNoticeForm::Timer1Timer);
     OnClick(CancelButton, &TDownloadNoticeForm::CancelButtonClick);
+    OnCloseQuery(&TDownloadNoticeForm::FormCloseQuery);
     Label1.SetCaption(text);
     ProgressBar1.SetMax(kProgressRange);
     Timer1Timer();
@@ -74,4 +75,11 @@ double TDownloadNoticeForm::RecentSpeed(const Sample& now) {
 void TDownloadNoticeForm::CancelButtonClick() {
     CancelButton.SetEnabled(false);
     FProgress.Cancel();
+}
+
+// Closing the notice (Alt+F4, the taskbar's Close) means Cancel; the notice stays until the
+// download has ended.
+bool TDownloadNoticeForm::FormCloseQuery() {
+    CancelButtonClick();
+    return false;
 }

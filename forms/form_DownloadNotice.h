@@ -9,8 +9,9 @@
 
 // The please-wait notice of the package download: its line of text, and below it a progress bar
 // (a marquee while the length is unknown), a line with what has arrived, the total and the speed,
-// and a Cancel button. It reads the download's progress ten times a second; Cancel asks the
-// download to stop. Shown and painted on construction, gone with the object.
+// and a Cancel button. It reads the download's progress ten times a second; Cancel, and any other
+// way of closing it, asks the download to stop. Shown and painted on construction, gone with the
+// object.
 class TDownloadNoticeForm : public platform::Form {
 public:
     TDownloadNoticeForm(const std::string& text, TransferProgress& progress);
@@ -23,6 +24,7 @@ private:
 
     void Timer1Timer();
     void CancelButtonClick();
+    bool FormCloseQuery();
     [[nodiscard]] double RecentSpeed(const Sample& now);
 
     TransferProgress& FProgress;

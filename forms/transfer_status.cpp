@@ -1,16 +1,17 @@
 #include "forms/transfer_status.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iomanip>
+#include <sstream>
 
 namespace {
 
 constexpr double kBytesPerMegabyte = 1e6;
 
 std::string Megabytes(double bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", bytes / kBytesPerMegabyte);
-    return text;
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << bytes / kBytesPerMegabyte;
+    return text.str();
 }
 
 } // namespace

@@ -77,11 +77,16 @@ TEST_P(DownloadNoticeTest, IsShownDuringTheTransferOnly) {
     EXPECT_FALSE(notice->IsOpen());
 }
 
-// Cancel on a server that sends part of the package and then waits: the run ends as a quit, with
-// no error told or logged, and the cache holds no file of the package.
-TEST_F(DownloadNoticeTest, CancelEndsTheRunAsAQuitAndLeavesNoFile) {
+// Cancel, or closing the notice, on a server that sends part of the package and then waits: the
+// run ends as a quit, with no error told or logged, and the cache holds no file of the package.
+class CancelledDownloadTest : public DownloadNoticeTest {};
+
+TEST_P(CancelledDownloadTest, EndsTheRunAsAQuitAndLeavesNoFile) {
+    const bool byCancelButton = GetParam();
     test_support::WindowScript script;
-    script.Expect("", [](Window& notice) { notice.Click("Cancel"); });
+    script.Expect("", [byCancelButton](Window& notice) {
+        byCancelButton ? notice.Click("Cancel") : notice.Dismiss();
+    });
     server_.Serve(
         "/win32/TRVK-win32-nightly-r987.zip",
         Reply{{{std::chrono::milliseconds(0),
@@ -103,6 +108,11 @@ TEST_F(DownloadNoticeTest, CancelEndsTheRunAsAQuitAndLeavesNoFile) {
         std::filesystem::path(Directory().Path()) / "AutoUpdateCache" / "LastNightly";
     EXPECT_TRUE(std::filesystem::is_empty(cache));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelledDownloadTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& test) {
+                             return test.param ? "CancelButton" : "ClosingTheNotice";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Transfers, DownloadNoticeTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& test) {
