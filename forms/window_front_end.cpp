@@ -30,6 +30,7 @@ void WindowFrontEnd::ShowNewUpdaterVersion(const std::string& message, const std
 
 void WindowFrontEnd::RunBehindNotice(const std::string& text, const std::function<void()>& step,
                                      std::chrono::milliseconds keepShownAfterwards) {
+    const platform::ShownWindowsDisabled disabled;
     const PleaseWaitNotice notice(text);
     // Neither the step nor the pause can be cut short; they are short, and the program waits.
     platform::RunAwayFromWindowThread(step, [] {});
@@ -41,12 +42,14 @@ void WindowFrontEnd::RunBehindNotice(const std::string& text, const std::functio
 
 void WindowFrontEnd::RunDownloadBehindNotice(
     const std::string& text, const std::function<void(TransferProgress&)>& download) {
+    const platform::ShownWindowsDisabled disabled;
     TransferProgress progress;
     const TDownloadNoticeForm notice(text, progress);
     platform::RunAwayFromWindowThread([&] { download(progress); }, [&] { progress.Cancel(); });
 }
 
 void WindowFrontEnd::RunInBackground(const std::function<void()>& step) {
+    const platform::ShownWindowsDisabled disabled;
     // A document exchange has a time limit of its own, which also bounds the wait at the end.
     platform::RunAwayFromWindowThread(step, [] {});
 }

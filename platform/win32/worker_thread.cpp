@@ -4,6 +4,7 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/message_pump.h"
 #include "platform/win32/scoped_handles.h"
+#include "platform/win32/task_windows.h"
 
 #include <process.h>
 
@@ -126,6 +127,15 @@ void RunAwayFromWindowThread(const std::function<void()>& work, const std::funct
         std::rethrow_exception(worker.Error());
     }
 }
+
+struct ShownWindowsDisabled::State {
+    win32::TaskWindowsDisabled disabled{nullptr};
+};
+
+ShownWindowsDisabled::ShownWindowsDisabled() : state_(std::make_unique<State>()) {
+}
+
+ShownWindowsDisabled::~ShownWindowsDisabled() = default;
 
 void win32::EndBackgroundWorkNow() noexcept {
     for (RunningWork* work = runningWork; work != nullptr; work = work->outer) {
