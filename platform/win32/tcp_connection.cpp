@@ -155,47 +155,66 @@ public:
     Win32TcpConnection(UniqueSocket socket, std::string peer, const TcpTimeLimits& limits,
                        Clock::time_point deadline, const StopSignal* stop)
         : socket_(std::move(socket)), peer_(std::move(peer)), limits_(limits), deadline_(deadline),
-          stop_(stop) {}
+          stop_(stop) {
+        if (stop_ != nullptr) {
+            SetBlocking(socket_.Get(), false);
+        }
+    }
 
     void SendAll(std::string_view bytes) override {
         while (!bytes.empty()) {
             WaitNoLongerThanTheDeadline(SO_SNDTIMEO);
             const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
             const int sent = send(socket_.Get(), bytes.data(), count, 0);
-            if (sent == SOCKET_ERROR) {
+            if (sent != SOCKET_ERROR) {
+                bytes.remove_prefix(static_cast<std::size_t>(sent));
+            } else if (!AwaitedInsteadOfBlocking(Direction::Sending, "Cannot send to " + peer_)) {
                 ThrowFailure("Cannot send to " + peer_, WSAGetLastError());
             }
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
         }
     }
 
     std::size_t Receive(char* buffer, std::size_t capacity) override {
-        WaitNoLongerThanTheDeadline(SO_RCVTIMEO);
-        AwaitIncomingBytes();
-        const int count = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
-        const int received = recv(socket_.Get(), buffer, count, 0);
-        if (received == SOCKET_ERROR) {
-            ThrowFailure("Connection to " + peer_ + " broken", WSAGetLastError());
+        // Bytes that keep coming never make a receive wait: the stop is looked at here as well.
+        if (stop_ != nullptr && stop_->Requested()) {
+            throw TcpStopped("The transfer was stopped");
         }
-        return static_cast<std::size_t>(received);
+        const std::string broken = "Connection to " + peer_ + " broken";
+        for (;;) {
+            WaitNoLongerThanTheDeadline(SO_RCVTIMEO);
+            const int count = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
+            const int received = recv(socket_.Get(), buffer, count, 0);
+            if (received != SOCKET_ERROR) {
+                return static_cast<std::size_t>(received);
+            }
+            if (!AwaitedInsteadOfBlocking(Direction::Receiving, broken)) {
+                ThrowFailure(broken, WSAGetLastError());
+            }
+        }
     }
 
 private:
-    // A blocking receive cannot be ended from another thread; with a stop signal the wait for the
-    // peer's next bytes happens here instead, in slices short enough to notice a stop soon.
-    void AwaitIncomingBytes() {
-        if (stop_ == nullptr) {
-            return;
+    enum class Direction { Sending, Receiving };
+
+    // A blocking call cannot be ended from another thread, so a connection with a stop signal does
+    // not block: when a call would have, the wait happens here, in slices short enough to notice a
+    // stop soon. False when the call failed for another reason, with its error code still set.
+    bool AwaitedInsteadOfBlocking(Direction direction, const std::string& what) {
+        if (stop_ == nullptr || WSAGetLastError() != WSAEWOULDBLOCK) {
+            return false;
         }
-        fd_set readable;
+        fd_set ready;
+        fd_set* readable = direction == Direction::Receiving ? &ready : nullptr;
+        fd_set* writable = direction == Direction::Sending ? &ready : nullptr;
         const Clock::time_point deadline = std::min(Clock::now() + limits_.inactivity, deadline_);
-        const int ready = AwaitReady(socket_.Get(), &readable, nullptr, nullptr, deadline, stop_);
-        if (ready == SOCKET_ERROR) {
-            ThrowFailure("Connection to " + peer_ + " broken", WSAGetLastError());
+        const int count = AwaitReady(socket_.Get(), readable, writable, nullptr, deadline, stop_);
+        if (count == SOCKET_ERROR) {
+            ThrowFailure(what, WSAGetLastError());
         }
-        if (ready == 0) {
-            ThrowFailure("", WSAETIMEDOUT);
+        if (count == 0) {
+            ThrowFailure(what, WSAETIMEDOUT);
         }
+        return true;
     }
 
     // A peer that sends a byte now and then never lets the wait for the next one run out; the
