@@ -107,6 +107,15 @@ int AwaitConnect(SOCKET socket, Clock::time_point deadline, const StopSignal* st
     return 0;
 }
 
+// Before connecting, so that the peer learns of the room: a package then streams in while the
+// program writes the piece before, instead of waiting for the program to take each piece. Only a
+// wish; a system that grants less still transfers.
+void AskForALargeReceiveBuffer(SOCKET socket) {
+    constexpr int kReceiveBufferSize = 4 * 1024 * 1024;
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&kReceiveBufferSize),
+               sizeof kReceiveBufferSize);
+}
+
 // Connects to one address; 0 and an open socket, or the error code and no socket.
 int TryConnect(const addrinfo& address, Clock::time_point deadline, const StopSignal* stop,
                UniqueSocket& connected) {
@@ -115,6 +124,7 @@ int TryConnect(const addrinfo& address, Clock::time_point deadline, const StopSi
         return WSAGetLastError();
     }
     SetBlocking(socket.Get(), false);
+    AskForALargeReceiveBuffer(socket.Get());
     int code = 0;
     if (connect(socket.Get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) ==
         SOCKET_ERROR) {
