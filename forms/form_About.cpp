@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
+#include "platform/worker_thread.h"
 
 #include <exception>
 #include <string>
@@ -99,12 +100,21 @@ void TAboutForm::ShowAbout() {
 
 void TAboutForm::WebsiteLabelClick() {
     std::string body;
+    // The window answers while the document is fetched; a second click meanwhile would fetch it
+    // twice.
+    Label websiteLabel = Find<Label>("WebsiteLabel");
+    websiteLabel.SetEnabled(false);
     try {
-        body = GetUrlText(std::string(server_addresses::kSelfServer) +
-                          "/trvkau/AUServer/URLs/Website/");
+        RunAwayFromWindowThread(
+            [&] {
+                body = GetUrlText(std::string(server_addresses::kSelfServer) +
+                                  "/trvkau/AUServer/URLs/Website/");
+            },
+            [] {});
     } catch (const std::exception&) {
         // An unreachable web space leaves the default address.
     }
+    websiteLabel.SetEnabled(true);
     const std::string address = WebsiteAddress(body, server_addresses::kDefaultWebsite);
     if (ShellOpen(address) <= 32) {
         ShowMessage("Faild to open website in browser. URL is: " + address);

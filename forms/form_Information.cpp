@@ -9,14 +9,7 @@ constexpr FormLayout Layout{
     .border = BorderStyle::None,
 };
 
-constexpr ControlRow Controls[] = {
-    {.kind = ControlKind::Label,
-     .name = "Label1",
-     .bounds = {27, 25, 275, 13},
-     .caption = "Please wait while downloading Trolvik nightly...",
-     .options = option::Centered,
-     .font = {.bold = true}},
-};
+constexpr ControlRow Controls[] = {kPleaseWaitTextRow};
 
 } // namespace
 

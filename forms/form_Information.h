@@ -4,6 +4,15 @@
 
 #include <string>
 
+// The notice's line of text, which the package download notice shows in the same place.
+inline constexpr platform::ControlRow kPleaseWaitTextRow{
+    .kind = platform::ControlKind::Label,
+    .name = "Label1",
+    .bounds = {27, 25, 275, 13},
+    .caption = "Please wait while downloading Trolvik nightly...",
+    .options = platform::option::Centered,
+    .font = {.bold = true}};
+
 // The please-wait notice: a borderless window with one line of text that stays on screen while the
 // caller blocks. Callers create it, set its text, show it modeless, let pending events be handled
 // once so that it is painted, do their work, then close it; it is destroyed with the object.

@@ -1,5 +1,6 @@
 #include "forms/window_front_end.h"
 
+#include "forms/form_DownloadNotice.h"
 #include "forms/form_List.h"
 #include "forms/form_NewUpdaterVersion.h"
 #include "forms/form_UnZip.h"
@@ -7,6 +8,7 @@
 #include "forms/please_wait_notice.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/worker_thread.h"
 
 #include <thread>
 
@@ -28,12 +30,28 @@ void WindowFrontEnd::ShowNewUpdaterVersion(const std::string& message, const std
 
 void WindowFrontEnd::RunBehindNotice(const std::string& text, const std::function<void()>& step,
                                      std::chrono::milliseconds keepShownAfterwards) {
+    const platform::ShownWindowsDisabled disabled;
     const PleaseWaitNotice notice(text);
-    step();
+    // Neither the step nor the pause can be cut short; they are short, and the program waits.
+    platform::RunAwayFromWindowThread(step, [] {});
     if (keepShownAfterwards.count() > 0) {
-        platform::Application::ProcessMessages();
-        std::this_thread::sleep_for(keepShownAfterwards);
+        platform::RunAwayFromWindowThread(
+            [keepShownAfterwards] { std::this_thread::sleep_for(keepShownAfterwards); }, [] {});
     }
+}
+
+void WindowFrontEnd::RunDownloadBehindNotice(
+    const std::string& text, const std::function<void(TransferProgress&)>& download) {
+    const platform::ShownWindowsDisabled disabled;
+    TransferProgress progress;
+    const TDownloadNoticeForm notice(text, progress);
+    platform::RunAwayFromWindowThread([&] { download(progress); }, [&] { progress.Cancel(); });
+}
+
+void WindowFrontEnd::RunInBackground(const std::function<void()>& step) {
+    const platform::ShownWindowsDisabled disabled;
+    // A document exchange has a time limit of its own, which also bounds the wait at the end.
+    platform::RunAwayFromWindowThread(step, [] {});
 }
 
 bool WindowFrontEnd::ShowChangeLog(const std::vector<std::string>& lines,

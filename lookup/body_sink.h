@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,9 @@ public:
     virtual ~BodySink() = default;
 
     virtual void Write(std::string_view bytes) = 0;
+
+    // The length of the body, told before its first byte when the response announces it.
+    virtual void ExpectLength(std::uint64_t /*length*/) {}
 };
 
 // Collects the body in memory, for documents that are read as text.

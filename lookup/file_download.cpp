@@ -1,5 +1,6 @@
 #include "lookup/file_download.h"
 
+#include "lookup/transfer_progress.h"
 #include "platform/output_file.h"
 
 #include <memory>
@@ -10,8 +11,8 @@ namespace {
 // an empty one), so that a request that fails leaves no trace on disk.
 class PartialFileSink : public BodySink {
 public:
-    PartialFileSink(std::string target, PartFileMaker makePartFile)
-        : target_(std::move(target)), makePartFile_(std::move(makePartFile)) {}
+    PartialFileSink(std::string target, PartFileMaker makePartFile, TransferProgress* progress)
+        : target_(std::move(target)), makePartFile_(std::move(makePartFile)), progress_(progress) {}
     PartialFileSink(const PartialFileSink&) = delete;
     PartialFileSink& operator=(const PartialFileSink&) = delete;
     PartialFileSink(PartialFileSink&&) = delete;
@@ -24,7 +25,18 @@ public:
         }
     }
 
-    void Write(std::string_view bytes) override { File().Write(bytes); }
+    void Write(std::string_view bytes) override {
+        File().Write(bytes);
+        if (progress_ != nullptr) {
+            progress_->AddReceived(bytes.size());
+        }
+    }
+
+    void ExpectLength(std::uint64_t length) override {
+        if (progress_ != nullptr) {
+            progress_->ExpectTotal(length);
+        }
+    }
 
     void ReplaceTarget(const FinishedFileCheck& check) {
         File().Close();
@@ -46,6 +58,7 @@ private:
 
     std::string target_;
     PartFileMaker makePartFile_;
+    TransferProgress* progress_;
     std::unique_ptr<platform::OutputFile> file_;
     std::string partPath_;
 };
@@ -53,9 +66,9 @@ private:
 } // namespace
 
 void TransferToFile(const std::string& url, const std::string& localPath,
-                    const platform::TcpTimeLimits& limits, const FinishedFileCheck& check,
-                    const PartFileMaker& makePartFile) {
-    PartialFileSink sink(localPath, makePartFile);
-    PerformHttpGet(url, sink, limits);
+                    TransferProgress* progress, const platform::TcpTimeLimits& limits,
+                    const FinishedFileCheck& check, const PartFileMaker& makePartFile) {
+    PartialFileSink sink(localPath, makePartFile, progress);
+    PerformHttpGet(url, sink, limits, progress != nullptr ? &progress->Stop() : nullptr);
     sink.ReplaceTarget(check);
 }

@@ -3,6 +3,7 @@
 #include "lookup/http_address.h"
 #include "lookup/http_response_reader.h"
 #include "lookup/network_error.h"
+#include "lookup/transfer_progress.h"
 #include "platform/tls_channel.h"
 
 namespace {
@@ -21,16 +22,20 @@ private:
 
 } // namespace
 
-void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits) {
+void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits,
+                    const platform::StopSignal* stop) {
     const HttpAddress address = ParseHttpAddress(url);
     try {
-        auto connection = platform::ConnectTcp(ConnectableHost(address), address.port, limits);
+        auto connection =
+            platform::ConnectTcp(ConnectableHost(address), address.port, limits, stop);
         if (address.secure) {
             connection = platform::StartTls(std::move(connection), ConnectableHost(address));
         }
         connection->SendAll(BuildGetRequest(address));
         ConnectionByteSource source(*connection);
         ReadHttpResponse(source, sink);
+    } catch (const platform::TcpStopped& stopped) {
+        throw TransferCancelled(stopped.Message());
     } catch (const platform::TcpTimeout& timeout) {
         throw NetworkTimeoutError(timeout.Message());
     } catch (const platform::TcpError& error) {

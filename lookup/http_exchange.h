@@ -19,6 +19,7 @@ inline constexpr platform::TcpTimeLimits kDocumentTimeLimits{
 // One GET exchange on a connection of its own, closed on every path: the request goes out as
 // BuildGetRequest makes it, over TLS for https, the body of a successful response goes to sink.
 // Every failure of the exchange is an EIdException, a refused certificate too; whatever sink
-// throws passes unchanged.
+// throws passes unchanged. A request of stop ends the exchange soon with TransferCancelled.
 void PerformHttpGet(const std::string& url, BodySink& sink,
-                    const platform::TcpTimeLimits& limits = kHttpTimeLimits);
+                    const platform::TcpTimeLimits& limits = kHttpTimeLimits,
+                    const platform::StopSignal* stop = nullptr);

@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr std::size_t kReadBufferSize = std::size_t{64} * 1024;
+// Each receive and each write of a part file costs a call into the system (under Wine, a trip to
+// its server as well): pieces of a megabyte let a package arrive as fast as the line brings it.
+constexpr std::size_t kReadBufferSize = std::size_t{1024} * 1024;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -128,7 +130,12 @@ public:
             return;
         }
         const std::optional<std::uint64_t> length = ContentLength(head);
-        length ? CopyExactly(*length, sink) : CopyToEnd(sink);
+        if (!length) {
+            CopyToEnd(sink);
+            return;
+        }
+        sink.ExpectLength(*length);
+        CopyExactly(*length, sink);
     }
 
 private:

@@ -14,10 +14,11 @@ std::string GetUrlText(const std::string& url) {
     return sink.TakeText();
 }
 
-void DownloadFile(const std::string& url, const std::string& localPath) {
+void DownloadFile(const std::string& url, const std::string& localPath,
+                  TransferProgress* progress) {
     // A captive portal's page or a body cut short is never kept under the package's name, where
     // every later run would take it for the package.
-    TransferToFile(url, localPath, kHttpTimeLimits, RequireDownloadedZipArchive);
+    TransferToFile(url, localPath, progress, kHttpTimeLimits, RequireDownloadedZipArchive);
 }
 
 std::int32_t GetRevisionFromUrl(const std::string& url) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class TransferProgress;
+
 // Remote documents over HTTP.
 
 // One GET exchange; returns the body unchanged. Fails with a network error (EIdException), also
@@ -11,8 +13,11 @@ std::string GetUrlText(const std::string& url);
 
 // One GET exchange for a zip package; the body replaces the file localPath only once it has arrived
 // whole and is a whole zip archive. Fails with a network error (DamagedPackageError when the body
-// is no whole zip archive), or a file error when localPath cannot be written.
-void DownloadFile(const std::string& url, const std::string& localPath);
+// is no whole zip archive), or a file error when localPath cannot be written. With progress,
+// reports there what has arrived, and ends with TransferCancelled, leaving no file, soon after it
+// is cancelled.
+void DownloadFile(const std::string& url, const std::string& localPath,
+                  TransferProgress* progress = nullptr);
 
 // The number on the first line (every byte before the first line feed) of the document at url.
 std::int32_t GetRevisionFromUrl(const std::string& url);

@@ -205,6 +205,10 @@ public:
     [[nodiscard]] int Position() const;
     void SetPosition(int position);
     [[nodiscard]] int Max() const;
+    // Positions run from 0 to max; the default range is 0 to 100.
+    void SetMax(int max);
+    // A marquee shows activity without a position, for work of unknown length.
+    void SetMarquee(bool marquee);
     // Advances by the step (10); past the maximum the bar starts again from its beginning.
     void StepIt();
 };

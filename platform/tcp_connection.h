@@ -2,6 +2,7 @@
 
 #include "platform/system_error.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,27 @@ class TcpTimeout : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Connecting or waiting for the peer was given up because the program asked it to stop.
+class TcpStopped : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Set from any thread to end a connection's waits soon: each wait of a connection made with a
+// signal looks at it at least every kStopPollInterval.
+class StopSignal {
+public:
+    void Request() noexcept { requested_.store(true, std::memory_order_relaxed); }
+    [[nodiscard]] bool Requested() const noexcept {
+        return requested_.load(std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<bool> requested_{false};
+};
+
+inline constexpr std::chrono::milliseconds kStopPollInterval{50};
 
 struct TcpTimeLimits {
     // To connect to one address of the host; the next address, if any, gets as long again, so that
@@ -51,8 +73,10 @@ public:
 };
 
 // Resolves host and connects to the first of its addresses that accepts, trying them in the order
-// the system gives. When none accepts, the failure of the last one tried is thrown.
+// the system gives. When none accepts, the failure of the last one tried is thrown. With a stop
+// signal, connecting and every later wait end with TcpStopped soon after it is requested.
 std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
-                                          const TcpTimeLimits& limits);
+                                          const TcpTimeLimits& limits,
+                                          const StopSignal* stop = nullptr);
 
 } // namespace platform

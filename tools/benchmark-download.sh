@@ -1,8 +1,10 @@
 #!/bin/bash
-# Measures DownloadFile against curl: both fetch a 1 MB and a 200 MB package from the same
-# loopback server (python3's http.server), over http and over https. Prints the throughput of
-# each, the ratio ours / curl's and the peak working set of the benchmark program. Each figure is
-# the best of RUNS runs.
+# Measures the program's package download against curl: both fetch a 1 MB and a 200 MB package from
+# the same loopback server (python3's http.server), over http and over https. Prints the throughput
+# of each, the ratio ours / curl's and the peak working set of the benchmark program, which
+# downloads behind the download notice as the program does. Each figure is the best of RUNS runs.
+# While the 200 MB package comes over http, the window driver asks the notice for an answer every
+# 200 ms from another process; the longest wait of all those runs is printed last.
 #
 # For https the server presents a certificate of a test authority made for this run, which the
 # build's Wine prefix trusts only while the benchmark runs (and curl is told to trust).
@@ -15,10 +17,11 @@ runs=${1:-3}
 build=build/windows
 benchmark=$build/tools/benchmark/download_benchmark.exe
 trust_tool=$build/tests/support/trust_test_authority.exe
+driver=$build/tests/driver/window_driver.exe
 if [[ ! -x $build/wine-run ]]; then
     cmake --preset windows >/dev/null
 fi
-cmake --build --preset windows --target download_benchmark trust_test_authority >/dev/null
+cmake --build --preset windows --target download_benchmark trust_test_authority window_driver >/dev/null
 
 work=$(mktemp -d)
 server_pids=()
@@ -92,7 +95,16 @@ for name in small large; do
         peaks=()
         for _ in $(seq "$runs"); do
             rm -f "$work/ours.zip"
+            watching=false
+            if [[ $name == large && $url == http:* ]]; then
+                "$build/wine-run" "$driver" progress "" 60 | tr -d '\r' >>"$work/answers.txt" &
+                watcher=$!
+                watching=true
+            fi
             line=$("$build/wine-run" "$benchmark" "$url" "$(windows_path "$work/ours.zip")" | tr -d '\r')
+            if $watching; then
+                wait "$watcher" || { echo "the notice did not answer" >&2; exit 1; }
+            fi
             cmp -s "$work/ours.zip" "$work/served/$name.zip" || { echo "download of $url differs" >&2; exit 1; }
             seconds=$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$line")
             ours+=("$(python3 -c "print($bytes / $seconds / 1e6)")")
@@ -109,3 +121,6 @@ for name in small large; do
             "$(python3 -c "print($our_best / $their_best)")" "$(python3 -c "print($peak / 1048576)")"
     done
 done
+worst=$(sed -n 's/^answer_ms=\([0-9]*\).*/\1/p' "$work/answers.txt" | sort -g | tail -1)
+printf 'worst answer of the notice during the 200 MB http download: %s ms (%s answers)\n' \
+    "${worst:-none}" "$(grep -c '^answer_ms=' "$work/answers.txt" || true)"

@@ -51,7 +51,9 @@ UpgradeQuestion ComposeQuestion(std::int32_t target, std::int32_t installed,
 } // namespace
 
 std::int32_t TUpdater::GetTargetRevision(TRunLog& log) const {
-    const std::int32_t target = GetRevisionFromUrl(RevisionDocumentUrl(FRevisionLookupSource));
+    const std::string url = RevisionDocumentUrl(FRevisionLookupSource);
+    std::int32_t target = -1;
+    FFrontEnd.RunInBackground([&] { target = GetRevisionFromUrl(url); });
     log.push_back("Target Revision: " + FromInteger(target));
     return target;
 }

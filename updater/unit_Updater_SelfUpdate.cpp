@@ -26,7 +26,7 @@ void TUpdater::CheckForNewUpdaterVersion() {
     // A missing, unreachable or malformed document, and a notice that fails, must never hold up
     // the update that follows: whatever goes wrong here is dropped.
     try {
-        GetSelfUpdateInfo(name, number, url);
+        FFrontEnd.RunInBackground([&] { GetSelfUpdateInfo(name, number, url); });
         if (number > FUpdaterVersionNumber) {
             bool stopChecking = false;
             FFrontEnd.ShowNewUpdaterVersion(NewVersionMessage(name, url),

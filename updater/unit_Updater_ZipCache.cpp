@@ -8,6 +8,7 @@
 #include "platform/system_error.h"
 #include "platform/text_rules.h"
 #include "updater/damaged_package.h"
+#include "updater/unit_QuitException.h"
 
 #include <exception>
 
@@ -113,9 +114,12 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
         ClearZipCache(FRevisionLookupSource);
     }
     try {
-        FFrontEnd.RunBehindNotice(
-            "Please wait while downloading Trolvik nightly...", [&] { DownloadFile(url, zipPath); },
-            std::chrono::milliseconds::zero());
+        FFrontEnd.RunDownloadBehindNotice(
+            "Please wait while downloading Trolvik nightly...",
+            [&](TransferProgress& progress) { DownloadFile(url, zipPath, &progress); });
+    } catch (const TransferCancelled&) {
+        // The user's own choice: no error to report, the run ends as when they choose to quit.
+        throw EQuitException("User cancelled the download");
     } catch (const EIdException& error) {
         ReportFailure(FFrontEnd, log, "ERROR: Failed to download file: ", url, error.Message());
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/transfer_progress.h"
 #include "updater/run_log.h"
 
 #include <chrono>
@@ -38,6 +39,18 @@ public:
     // The step may later run away from the window thread: it must not touch a window itself.
     virtual void RunBehindNotice(const std::string& text, const std::function<void()>& step,
                                  std::chrono::milliseconds keepShownAfterwards) = 0;
+
+    // Runs download behind the package download notice with text, which shows the progress that
+    // download reports in the TransferProgress it is given and lets the user cancel it there. The
+    // notice is gone on every way out; an error of download passes unchanged. Like a step behind a
+    // notice, download must not touch a window.
+    virtual void
+    RunDownloadBehindNotice(const std::string& text,
+                            const std::function<void(TransferProgress&)>& download) = 0;
+
+    // Runs step, which must not touch a window, while the windows go on answering; returns when it
+    // has ended and passes its error unchanged. For exchanges that show no notice.
+    virtual void RunInBackground(const std::function<void()>& step) = 0;
 
     // The new entries of the game's change log, one display line each. Returns the state of
     // "Don't show this dialog again" however the window was closed.

@@ -205,6 +205,20 @@ int ProgressBar::Max() const {
     return static_cast<int>(SendMessageA(State().Handle(), PBM_GETRANGE, FALSE, 0));
 }
 
+void ProgressBar::SetMax(int max) {
+    SendMessageA(State().Handle(), PBM_SETRANGE32, 0, max);
+}
+
+void ProgressBar::SetMarquee(bool marquee) {
+    HWND bar = State().Handle();
+    const LONG_PTR style = GetWindowLongPtrA(bar, GWL_STYLE);
+    if (((style & PBS_MARQUEE) != 0) == marquee) {
+        return;
+    }
+    SetWindowLongPtrA(bar, GWL_STYLE, marquee ? style | PBS_MARQUEE : style & ~PBS_MARQUEE);
+    SendMessageA(bar, PBM_SETMARQUEE, marquee ? TRUE : FALSE, 0);
+}
+
 void ProgressBar::StepIt() {
     SendMessageA(State().Handle(), PBM_STEPIT, 0, 0);
 }

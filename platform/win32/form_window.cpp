@@ -1,6 +1,7 @@
 #include "platform/win32/form_window.h"
 
 #include "platform/application.h"
+#include "platform/win32/background_work.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/form_state.h"
 #include "platform/win32/gdi_resources.h"
@@ -220,6 +221,11 @@ LRESULT HandleMessage(detail::FormState& form, UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_CLOSE:
         detail::RequestClose(form);
+        return 0;
+    case WM_ENDSESSION:
+        if (wParam != FALSE) {
+            win32::EndBackgroundWorkNow();
+        }
         return 0;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) {

@@ -16,6 +16,7 @@ namespace platform::win32 {
 // ConnectTcp once the host's name is resolved: tries the addresses of the list in its order, each
 // with a connect limit of its own, all within the total limit. peer names the host in messages.
 std::unique_ptr<TcpConnection> ConnectToFirst(const addrinfo* addresses, const std::string& peer,
-                                              const TcpTimeLimits& limits);
+                                              const TcpTimeLimits& limits,
+                                              const StopSignal* stop = nullptr);
 
 } // namespace platform::win32

@@ -59,17 +59,39 @@ timeval ToTimeval(Clock::duration duration) {
     return timeval{static_cast<long>(micros / 1000000), static_cast<long>(micros % 1000000)};
 }
 
+// Waits for socket to become ready in the sets asked for, until deadline, looking at stop (when
+// given) every kStopPollInterval. The number of ready sockets, 0 when the deadline passed first, or
+// SOCKET_ERROR.
+int AwaitReady(SOCKET socket, fd_set* readable, fd_set* writable, fd_set* failed,
+               Clock::time_point deadline, const StopSignal* stop) {
+    for (;;) {
+        if (stop != nullptr && stop->Requested()) {
+            throw TcpStopped("The transfer was stopped");
+        }
+        Clock::duration wait = std::max(deadline - Clock::now(), Clock::duration::zero());
+        if (stop != nullptr) {
+            wait = std::min<Clock::duration>(wait, kStopPollInterval);
+        }
+        for (fd_set* set : {readable, writable, failed}) {
+            if (set != nullptr) {
+                FD_ZERO(set);
+                FD_SET(socket, set);
+            }
+        }
+        timeval timeout = ToTimeval(wait);
+        const int ready = select(0, readable, writable, failed, &timeout);
+        if (ready != 0 || Clock::now() >= deadline) {
+            return ready;
+        }
+    }
+}
+
 // Waits until a non-blocking connect has finished; 0 on success, else the socket error code,
 // or WSAETIMEDOUT when the deadline passes first.
-int AwaitConnect(SOCKET socket, Clock::time_point deadline) {
+int AwaitConnect(SOCKET socket, Clock::time_point deadline, const StopSignal* stop) {
     fd_set writable;
     fd_set failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(socket, &writable);
-    FD_SET(socket, &failed);
-    timeval timeout = ToTimeval(std::max(deadline - Clock::now(), Clock::duration::zero()));
-    const int ready = select(0, nullptr, &writable, &failed, &timeout);
+    const int ready = AwaitReady(socket, nullptr, &writable, &failed, deadline, stop);
     if (ready == SOCKET_ERROR) {
         return WSAGetLastError();
     }
@@ -85,19 +107,30 @@ int AwaitConnect(SOCKET socket, Clock::time_point deadline) {
     return 0;
 }
 
+// Before connecting, so that the peer learns of the room: a package then streams in while the
+// program writes the piece before, instead of waiting for the program to take each piece. Only a
+// wish; a system that grants less still transfers.
+void AskForALargeReceiveBuffer(SOCKET socket) {
+    constexpr int kReceiveBufferSize = 4 * 1024 * 1024;
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&kReceiveBufferSize),
+               sizeof kReceiveBufferSize);
+}
+
 // Connects to one address; 0 and an open socket, or the error code and no socket.
-int TryConnect(const addrinfo& address, Clock::time_point deadline, UniqueSocket& connected) {
+int TryConnect(const addrinfo& address, Clock::time_point deadline, const StopSignal* stop,
+               UniqueSocket& connected) {
     UniqueSocket socket(::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
     if (!socket.Valid()) {
         return WSAGetLastError();
     }
     SetBlocking(socket.Get(), false);
+    AskForALargeReceiveBuffer(socket.Get());
     int code = 0;
     if (connect(socket.Get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) ==
         SOCKET_ERROR) {
         code = WSAGetLastError();
         if (code == WSAEWOULDBLOCK) {
-            code = AwaitConnect(socket.Get(), deadline);
+            code = AwaitConnect(socket.Get(), deadline, stop);
         }
     }
     if (code == 0) {
@@ -130,8 +163,12 @@ std::string DescribeLimit(std::chrono::milliseconds limit) {
 class Win32TcpConnection : public TcpConnection {
 public:
     Win32TcpConnection(UniqueSocket socket, std::string peer, const TcpTimeLimits& limits,
-                       Clock::time_point deadline)
-        : socket_(std::move(socket)), peer_(std::move(peer)), limits_(limits), deadline_(deadline) {
+                       Clock::time_point deadline, const StopSignal* stop)
+        : socket_(std::move(socket)), peer_(std::move(peer)), limits_(limits), deadline_(deadline),
+          stop_(stop) {
+        if (stop_ != nullptr) {
+            SetBlocking(socket_.Get(), false);
+        }
     }
 
     void SendAll(std::string_view bytes) override {
@@ -139,24 +176,57 @@ public:
             WaitNoLongerThanTheDeadline(SO_SNDTIMEO);
             const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
             const int sent = send(socket_.Get(), bytes.data(), count, 0);
-            if (sent == SOCKET_ERROR) {
+            if (sent != SOCKET_ERROR) {
+                bytes.remove_prefix(static_cast<std::size_t>(sent));
+            } else if (!AwaitedInsteadOfBlocking(Direction::Sending, "Cannot send to " + peer_)) {
                 ThrowFailure("Cannot send to " + peer_, WSAGetLastError());
             }
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
         }
     }
 
     std::size_t Receive(char* buffer, std::size_t capacity) override {
-        WaitNoLongerThanTheDeadline(SO_RCVTIMEO);
-        const int count = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
-        const int received = recv(socket_.Get(), buffer, count, 0);
-        if (received == SOCKET_ERROR) {
-            ThrowFailure("Connection to " + peer_ + " broken", WSAGetLastError());
+        // Bytes that keep coming never make a receive wait: the stop is looked at here as well.
+        if (stop_ != nullptr && stop_->Requested()) {
+            throw TcpStopped("The transfer was stopped");
         }
-        return static_cast<std::size_t>(received);
+        const std::string broken = "Connection to " + peer_ + " broken";
+        for (;;) {
+            WaitNoLongerThanTheDeadline(SO_RCVTIMEO);
+            const int count = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
+            const int received = recv(socket_.Get(), buffer, count, 0);
+            if (received != SOCKET_ERROR) {
+                return static_cast<std::size_t>(received);
+            }
+            if (!AwaitedInsteadOfBlocking(Direction::Receiving, broken)) {
+                ThrowFailure(broken, WSAGetLastError());
+            }
+        }
     }
 
 private:
+    enum class Direction { Sending, Receiving };
+
+    // A blocking call cannot be ended from another thread, so a connection with a stop signal does
+    // not block: when a call would have, the wait happens here, in slices short enough to notice a
+    // stop soon. False when the call failed for another reason, with its error code still set.
+    bool AwaitedInsteadOfBlocking(Direction direction, const std::string& what) {
+        if (stop_ == nullptr || WSAGetLastError() != WSAEWOULDBLOCK) {
+            return false;
+        }
+        fd_set ready;
+        fd_set* readable = direction == Direction::Receiving ? &ready : nullptr;
+        fd_set* writable = direction == Direction::Sending ? &ready : nullptr;
+        const Clock::time_point deadline = std::min(Clock::now() + limits_.inactivity, deadline_);
+        const int count = AwaitReady(socket_.Get(), readable, writable, nullptr, deadline, stop_);
+        if (count == SOCKET_ERROR) {
+            ThrowFailure(what, WSAGetLastError());
+        }
+        if (count == 0) {
+            ThrowFailure(what, WSAETIMEDOUT);
+        }
+        return true;
+    }
+
     // A peer that sends a byte now and then never lets the wait for the next one run out; the
     // total limit ends it all the same.
     void WaitNoLongerThanTheDeadline(int option) {
@@ -189,20 +259,23 @@ private:
     std::string peer_;
     TcpTimeLimits limits_;
     Clock::time_point deadline_;
+    const StopSignal* stop_;
 };
 
 } // namespace
 
 std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
-                                          const TcpTimeLimits& limits) {
+                                          const TcpTimeLimits& limits, const StopSignal* stop) {
     win32::EnsureWinsockStarted();
     const AddressList addresses(host, port);
-    return win32::ConnectToFirst(addresses.First(), host + ":" + std::to_string(port), limits);
+    return win32::ConnectToFirst(addresses.First(), host + ":" + std::to_string(port), limits,
+                                 stop);
 }
 
 std::unique_ptr<TcpConnection> win32::ConnectToFirst(const addrinfo* addresses,
                                                      const std::string& peer,
-                                                     const TcpTimeLimits& limits) {
+                                                     const TcpTimeLimits& limits,
+                                                     const StopSignal* stop) {
     const Clock::time_point deadline = TotalDeadline(Clock::now(), limits);
     int code = WSAHOST_NOT_FOUND;
     for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
@@ -212,11 +285,12 @@ std::unique_ptr<TcpConnection> win32::ConnectToFirst(const addrinfo* addresses,
             break;
         }
         UniqueSocket socket;
-        code = TryConnect(*address, std::min(now + limits.connect, deadline), socket);
+        code = TryConnect(*address, std::min(now + limits.connect, deadline), stop, socket);
         if (code == 0) {
             SetTimeLimit(socket.Get(), SO_RCVTIMEO, limits.inactivity);
             SetTimeLimit(socket.Get(), SO_SNDTIMEO, limits.inactivity);
-            return std::make_unique<Win32TcpConnection>(std::move(socket), peer, limits, deadline);
+            return std::make_unique<Win32TcpConnection>(std::move(socket), peer, limits, deadline,
+                                                        stop);
         }
     }
     if (code == WSAETIMEDOUT) {

@@ -8,6 +8,10 @@
 //     tick  CAPTION CHECKBOX [SECONDS]   waits for it and ticks CHECKBOX
 //     gone  CAPTION [SECONDS]            waits until no window with CAPTION is shown
 //     read  CAPTION [SECONDS]            waits for it and prints what a screen reader reads there
+//     progress CAPTION [SECONDS]         waits for a window with CAPTION and a progress bar, then
+//                                        until it is gone asks it for an answer every 200 ms and
+//                                        prints "answer_ms=N position=P" for each time
+//     cancel CAPTION [SECONDS]           waits until its progress bar has moved, presses Cancel
 // --desktop looks at the windows of a Wine desktop made by "explorer /desktop=NAME,...", which a
 // program on the default desktop does not see. Texts are printed as "[caption]", then one block per
 // control, each of its lines indented by two spaces; a check box shows "[x] " or "[ ] " first, a
@@ -20,6 +24,8 @@
 #include "tests/driver/accessible_text.h"
 
 #include <objbase.h>
+
+#include <commctrl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -160,17 +166,23 @@ bool ShowsText(HWND window, const std::string& text) {
     return false;
 }
 
-HWND FindShownWindow(const std::string& caption, bool orUntitledShowing = false) {
+// The first shown window with that caption (or, with orUntitledShowing, an untitled one showing
+// it) for which alsoWanted, when given, holds.
+HWND FindShownWindow(const std::string& caption, bool orUntitledShowing = false,
+                     bool (*alsoWanted)(HWND) = nullptr) {
     struct Search {
         const std::string* caption;
         bool orUntitledShowing;
+        bool (*alsoWanted)(HWND);
         HWND found;
-    } search{&caption, orUntitledShowing, nullptr};
+    } search{&caption, orUntitledShowing, alsoWanted, nullptr};
     EnumTopLevelWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
-            if (IsShown(window) && (Caption(window) == *s->caption ||
-                                    (s->orUntitledShowing && ShowsText(window, *s->caption)))) {
+            if (IsShown(window) &&
+                (Caption(window) == *s->caption ||
+                 (s->orUntitledShowing && ShowsText(window, *s->caption))) &&
+                (s->alsoWanted == nullptr || s->alsoWanted(window))) {
                 s->found = window;
                 return FALSE;
             }
@@ -307,6 +319,92 @@ bool Tick(HWND window, const std::string& caption, int seconds) {
     return true;
 }
 
+HWND ProgressBarOf(HWND window) {
+    for (HWND child : Children(window)) {
+        char className[32] = "";
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, PROGRESS_CLASSA) == 0) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+bool HasProgressBar(HWND window) {
+    return ProgressBarOf(window) != nullptr;
+}
+
+// A window with that caption and a progress bar: a notice without a caption is told from the
+// system's captionless windows by its bar.
+HWND WaitForWindowWithProgressBar(const std::string& caption, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (HWND window = FindShownWindow(caption, false, HasProgressBar)) {
+            return window;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    std::fprintf(stderr, "window_driver: no window \"%s\" with a progress bar within %d s\n",
+                 caption.c_str(), seconds);
+    return nullptr;
+}
+
+// How long a window that answers late may take before it counts as hung.
+constexpr UINT kHungMilliseconds = 10000;
+constexpr auto kAnswerInterval = std::chrono::milliseconds(200);
+
+// Asks the window's thread for an answer (a message it handles and returns from) and times it.
+bool TimeAnswer(HWND window, long long& milliseconds) {
+    const auto start = std::chrono::steady_clock::now();
+    DWORD_PTR result = 0;
+    const bool answered =
+        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK, kHungMilliseconds, &result) != 0;
+    milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count();
+    return answered;
+}
+
+// The bar's position; false when the bar is gone or its program does not answer.
+bool ReadPosition(HWND bar, DWORD_PTR& position) {
+    return SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_BLOCK, kHungMilliseconds, &position) !=
+           0;
+}
+
+bool WatchProgress(HWND window) {
+    HWND bar = ProgressBarOf(window);
+    while (IsWindow(window) != FALSE && IsShown(window)) {
+        long long milliseconds = 0;
+        if (!TimeAnswer(window, milliseconds)) {
+            if (IsWindow(window) == FALSE) {
+                break;
+            }
+            std::fprintf(stderr, "window_driver: no answer within %u ms\n", kHungMilliseconds);
+            return false;
+        }
+        DWORD_PTR position = 0;
+        ReadPosition(bar, position);
+        std::printf("answer_ms=%lld position=%lu\n", milliseconds,
+                    static_cast<unsigned long>(position));
+        std::fflush(stdout);
+        std::this_thread::sleep_for(kAnswerInterval);
+    }
+    return true;
+}
+
+bool CancelOnceMoved(HWND window) {
+    HWND bar = ProgressBarOf(window);
+    DWORD_PTR position = 0;
+    while (position == 0) {
+        std::this_thread::sleep_for(kPollInterval);
+        if (!ReadPosition(bar, position)) {
+            std::fprintf(stderr, "window_driver: the progress bar is gone or hung\n");
+            return false;
+        }
+    }
+    return Press(window, "Cancel");
+}
+
 int Seconds(const std::vector<std::string>& arguments, std::size_t index) {
     return arguments.size() > index ? std::atoi(arguments[index].c_str()) : 60;
 }
@@ -342,8 +440,16 @@ int Run(const std::vector<std::string>& arguments) {
     if (command == "gone") {
         return WaitUntilGone(caption, Seconds(arguments, 2)) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: window_driver [--desktop NAME] wait|press|tick|gone|read CAPTION "
-                         "[BUTTON|CHECKBOX] [SECONDS]\n");
+    if (command == "progress" || command == "cancel") {
+        HWND window = WaitForWindowWithProgressBar(caption, Seconds(arguments, 2));
+        if (window == nullptr) {
+            return 1;
+        }
+        return (command == "progress" ? WatchProgress(window) : CancelOnceMoved(window)) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: window_driver [--desktop NAME] "
+                         "wait|press|tick|gone|read|progress|cancel CAPTION [BUTTON|CHECKBOX] "
+                         "[SECONDS]\n");
     return 2;
 }
 

@@ -154,9 +154,16 @@ void EndToEndRun::ServeBrokenPackage(int revision) {
     nightly_.Serve("/win32/" + PackageName(revision), Reply::Document(PackageOf(revision, true)));
 }
 
-void EndToEndRun::ServeSlowPackage(int revision, std::chrono::milliseconds pause) {
-    Reply reply = Reply::Document(PackageOf(revision));
-    reply.steps.front().pause = pause;
+void EndToEndRun::ServeSlowPackage(int revision, std::chrono::milliseconds duration) {
+    constexpr std::size_t kPieces = 50;
+    const std::string package = PackageOf(revision);
+    Reply reply;
+    reply.steps.push_back(
+        {{}, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(package.size()) + "\r\n\r\n"});
+    const std::size_t pieceSize = (package.size() + kPieces - 1) / kPieces;
+    for (std::size_t at = 0; at < package.size(); at += pieceSize) {
+        reply.steps.push_back({duration / kPieces, package.substr(at, pieceSize)});
+    }
     nightly_.Serve("/win32/" + PackageName(revision), reply);
 }
 
@@ -216,6 +223,29 @@ Lines EndToEndRun::ReadWindow(const std::string& captionOrText) {
 
 std::uint32_t EndToEndRun::WaitForProgramEnd() {
     return program_->WaitForExit(kProgramTimeoutMilliseconds);
+}
+
+Lines EndToEndRun::WatchDownloadNotice() {
+    const std::string output =
+        RunDriver(std::string("progress \"\" ") + kWindowTimeoutSeconds).output;
+    Lines samples;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const auto end = std::min(output.find('\n', start), output.size());
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.starts_with("answer_ms=")) {
+            samples.push_back(line);
+        }
+        start = end + 1;
+    }
+    return samples;
+}
+
+void EndToEndRun::CancelDownload() {
+    RunDriver(std::string("cancel \"\" ") + kWindowTimeoutSeconds);
 }
 
 bool EndToEndRun::RunLogExists() const {

@@ -32,8 +32,8 @@ public:
     void ServePackage(int revision);
     // A whole package whose game the unzip tool cannot unpack.
     void ServeBrokenPackage(int revision);
-    // The package, sent only after the pause: the download notice stays up that long.
-    void ServeSlowPackage(int revision, std::chrono::milliseconds pause);
+    // The package with its length announced, its bytes dripping out evenly over duration.
+    void ServeSlowPackage(int revision, std::chrono::milliseconds duration);
     void PutInCache(const CachedPackage& package);
     void AnnounceUpdaterVersion(int versionNumber);
 
@@ -49,6 +49,11 @@ public:
     // what a screen reader reads there. Throws std::runtime_error when the window does not come.
     Lines ReadWindow(const std::string& captionOrText);
     std::uint32_t WaitForProgramEnd();
+    // Until the package download notice has gone, asks it for an answer every 200 ms; one
+    // "answer_ms=N position=P" line each time, with the progress bar's position.
+    Lines WatchDownloadNotice();
+    // Presses the download notice's Cancel once its progress bar has moved.
+    void CancelDownload();
 
     // After the run.
     [[nodiscard]] bool RunLogExists() const;

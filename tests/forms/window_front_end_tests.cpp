@@ -1,5 +1,6 @@
 // The update run's front end on the real windows: each call shows its window with the run's texts
 // and gives back what the user answered there.
+#include "forms/form_Information.h"
 #include "forms/window_front_end.h"
 #include "platform/application.h"
 #include "platform/exception.h"
@@ -95,6 +96,24 @@ TEST_F(WindowFrontEndTest, TheNoticeStaysInViewForTheTimeAskedAfterTheStep) {
     EXPECT_GE(std::chrono::steady_clock::now() - stepEnded, std::chrono::milliseconds(300));
     ASSERT_TRUE(notice.has_value());
     EXPECT_FALSE(notice->IsOpen());
+}
+
+// While a document is fetched away from the window thread, the window the user started it from
+// takes no input, so that no second run can start; it takes input again afterwards.
+TEST_F(WindowFrontEndTest, AStepInTheBackgroundKeepsTheShownWindowsFromInput) {
+    std::optional<Window> shown;
+    script_.Expect("", [&shown](Window& window) { shown = window; });
+    TInformationForm form;
+    form.Show();
+    platform::Application::ProcessMessages();
+    ASSERT_TRUE(shown.has_value());
+    bool enabledDuringStep = true;
+
+    frontEnd_.RunInBackground([&] { enabledDuringStep = shown->Enabled(); });
+
+    EXPECT_FALSE(enabledDuringStep);
+    EXPECT_TRUE(shown->Enabled());
+    form.Close();
 }
 
 TEST_F(WindowFrontEndTest, TheChangeLogShowsOneLineEachAndReportsTheBox) {

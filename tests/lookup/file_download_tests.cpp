@@ -1,5 +1,6 @@
 #include "lookup/file_download.h"
 #include "lookup/network_error.h"
+#include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "lookup/zip_file_check.h"
 #include "platform/system_error.h"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -127,6 +129,54 @@ TEST_F(TransferToFileTest, FailedTransferLeavesNoFileAndTheOldOneUntouched) {
     }
 }
 
+// The notice shows what the transfer reports: every byte, and the total only when it is announced.
+TEST_F(TransferToFileTest, ReportsWhatArrivedAndTheAnnouncedLength) {
+    const std::string body = RandomBytes(std::size_t{200} * 1024 + 3, 6);
+    server_.Serve("/announced", Reply::Document(body));
+    server_.Serve("/until-close", Reply::Raw("HTTP/1.1 200 OK\r\n\r\n" + body));
+
+    TransferProgress announced;
+    TransferToFile(server_.Url("/announced"), package_.string(), &announced);
+    EXPECT_EQ(announced.Read().received, body.size());
+    EXPECT_EQ(announced.Read().total, body.size());
+
+    TransferProgress unannounced;
+    TransferToFile(server_.Url("/until-close"), package_.string(), &unannounced);
+    EXPECT_EQ(unannounced.Read().received, body.size());
+    EXPECT_EQ(unannounced.Read().total, std::nullopt);
+}
+
+// Cancel ends a transfer that waits for bytes that do not come, and one cancelled before it began;
+// neither leaves a file, and an older package stays as it was.
+TEST_F(TransferToFileTest, CancelEndsTheTransferSoonAndLeavesNoFile) {
+    const std::string firstPart = RandomBytes(std::size_t{64} * 1024, 7);
+    server_.Serve("/drip",
+                  Reply{{{std::chrono::milliseconds(0),
+                          "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + firstPart},
+                         {std::chrono::seconds(30), "never sent"}}});
+    const std::string oldBytes = RandomBytes(2000, 8);
+    WriteFile(package_, oldBytes);
+
+    TransferProgress progress;
+    std::jthread canceller([&progress] {
+        while (progress.Read().received == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        progress.Cancel();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(TransferToFile(server_.Url("/drip"), package_.string(), &progress),
+                 TransferCancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ExpectOnlyTheOldPackage(oldBytes);
+
+    TransferProgress cancelledFirst;
+    cancelledFirst.Cancel();
+    EXPECT_THROW(TransferToFile(server_.Url("/drip"), package_.string(), &cancelledFirst),
+                 TransferCancelled);
+    ExpectOnlyTheOldPackage(oldBytes);
+}
+
 TEST_F(TransferToFileTest, MissingDirectoryIsAFileErrorNamingIt) {
     server_.Serve("/package", Reply::Document("zip"));
     const fs::path target = directory_ / "no such directory" / "TRVK-win32-nightly-r987.zip";
@@ -185,7 +235,7 @@ class RefusedDownloadTest : public TransferToFileTest,
 protected:
     void Download() {
         const RefusedDownloadCase& row = GetParam();
-        TransferToFile(server_.Url("/package"), package_.string(), kHttpTimeLimits,
+        TransferToFile(server_.Url("/package"), package_.string(), nullptr, kHttpTimeLimits,
                        RequireDownloadedZipArchive,
                        [&row](const std::string& prefix, const std::string& suffix) {
                            auto file = platform::CreateUniqueFile(prefix, suffix);

@@ -62,6 +62,17 @@ void ScriptedFrontEnd::RunBehindNotice(const std::string& text, const std::funct
     step();
 }
 
+void ScriptedFrontEnd::RunDownloadBehindNotice(
+    const std::string& text, const std::function<void(TransferProgress&)>& download) {
+    Record(FrontEndCall::Kind::Notice, "", text);
+    TransferProgress progress;
+    download(progress);
+}
+
+void ScriptedFrontEnd::RunInBackground(const std::function<void()>& step) {
+    step();
+}
+
 bool ScriptedFrontEnd::ShowChangeLog(const std::vector<std::string>& lines,
                                      const std::string& caption) {
     std::string text;

@@ -57,6 +57,9 @@ public:
                                bool& stopChecking, bool& quit) override;
     void RunBehindNotice(const std::string& text, const std::function<void()>& step,
                          std::chrono::milliseconds keepShownAfterwards) override;
+    void RunDownloadBehindNotice(const std::string& text,
+                                 const std::function<void(TransferProgress&)>& download) override;
+    void RunInBackground(const std::function<void()>& step) override;
     bool ShowChangeLog(const std::vector<std::string>& lines, const std::string& caption) override;
     void ShowMessage(const std::string& message) override;
     void RunUnzip(const std::string& zipFile, const std::string& targetDir, bool askBeforeOverwrite,

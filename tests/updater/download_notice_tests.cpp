@@ -1,5 +1,5 @@
 // The package download on the program's windows: the please-wait notice is on screen, with its
-// text, while the server is asked, and gone once the step has ended, well or badly.
+// text, while the server is asked, and gone once the step has ended, well, badly or cancelled.
 #include "forms/window_front_end.h"
 #include "lookup/network_error.h"
 #include "lookup/server_addresses.h"
@@ -9,11 +9,14 @@
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/support/zip_writer.h"
+#include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -74,6 +77,43 @@ TEST_P(DownloadNoticeTest, IsShownDuringTheTransferOnly) {
     ASSERT_TRUE(notice.has_value());
     EXPECT_FALSE(notice->IsOpen());
 }
+
+// Cancel, or closing the notice, on a server that sends part of the package and then waits: the
+// run ends as a quit, with no error told or logged, and the cache holds no file of the package.
+class CancelledDownloadTest : public DownloadNoticeTest {};
+
+TEST_P(CancelledDownloadTest, EndsTheRunAsAQuitAndLeavesNoFile) {
+    const bool byCancelButton = GetParam();
+    test_support::WindowScript script;
+    script.Expect("", [byCancelButton](Window& notice) {
+        byCancelButton ? notice.Click("Cancel") : notice.Dismiss();
+    });
+    server_.Serve(
+        "/win32/TRVK-win32-nightly-r987.zip",
+        Reply{{{std::chrono::milliseconds(0),
+                "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + std::string(100000, 'z')},
+               {std::chrono::seconds(30), "never sent"}}});
+    TRunLog log;
+
+    try {
+        updater_.MakeSureZipFileExist(log, 987);
+        ADD_FAILURE() << "not cancelled";
+    } catch (const EQuitException& quit) {
+        EXPECT_EQ(quit.Message(), "User cancelled the download");
+    }
+
+    for (const std::string& item : log) {
+        EXPECT_NE(item.rfind("ERROR: ", 0), 0U) << item;
+    }
+    const std::filesystem::path cache =
+        std::filesystem::path(Directory().Path()) / "AutoUpdateCache" / "LastNightly";
+    EXPECT_TRUE(std::filesystem::is_empty(cache));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelledDownloadTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& test) {
+                             return test.param ? "CancelButton" : "ClosingTheNotice";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Transfers, DownloadNoticeTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& test) {

@@ -1,7 +1,12 @@
-// Downloads one address with DownloadFile and prints how long it took and the most memory the
-// process held: the figures that tools/benchmark-download.sh compares with curl's.
+// Downloads one address the way the program does, on a worker thread behind the package download
+// notice, and prints how long the transfer took and the most memory the process held: the figures
+// that tools/benchmark-download.sh compares with curl's. The notice is made once per run of the
+// program, not per byte, so its making is left out of the time; the script watches it from outside
+// while it is shown.
 
+#include "forms/window_front_end.h"
 #include "lookup/unit_RevisionLookup.h"
+#include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/process_memory.h"
 
@@ -15,9 +20,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const auto start = std::chrono::steady_clock::now();
-        DownloadFile(argv[1], argv[2]);
-        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        platform::Application::Initialize();
+        WindowFrontEnd frontEnd;
+        std::chrono::duration<double> seconds{};
+        frontEnd.RunDownloadBehindNotice("Please wait while downloading Trolvik nightly...",
+                                         [&](TransferProgress& progress) {
+                                             const auto start = std::chrono::steady_clock::now();
+                                             DownloadFile(argv[1], argv[2], &progress);
+                                             seconds = std::chrono::steady_clock::now() - start;
+                                         });
         std::printf("bytes=%llu seconds=%.6f peak_working_set=%llu\n",
                     static_cast<unsigned long long>(std::filesystem::file_size(argv[2])),
                     seconds.count(),

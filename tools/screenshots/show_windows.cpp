@@ -33,6 +33,8 @@ std::filesystem::path handshake;
 struct Shot {
     std::string name;
     std::function<void(Window&)> close;
+    // How long a window that changes by itself runs before it is captured.
+    std::chrono::milliseconds settle{0};
 };
 
 std::deque<Shot> shots;
@@ -49,6 +51,20 @@ void WaitForCapture(Window& window, const Shot& shot) {
     window.Then([shot](Window& same) { WaitForCapture(same, shot); });
 }
 
+using Clock = std::chrono::steady_clock;
+
+void AnnounceOnceSettled(Window& window, const Shot& shot, Clock::time_point shown) {
+    if (Clock::now() - shown < shot.settle) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        window.Then([shot, shown](Window& same) { AnnounceOnceSettled(same, shot, shown); });
+        return;
+    }
+    const platform::Bounds r = window.ScreenBounds();
+    std::ofstream(handshake / (shot.name + ".rect"))
+        << r.left << ' ' << r.top << ' ' << r.width << ' ' << r.height << '\n';
+    WaitForCapture(window, shot);
+}
+
 void OnWindow(Window& window) {
     if (shots.empty()) {
         window.Dismiss();
@@ -57,16 +73,12 @@ void OnWindow(Window& window) {
     const Shot shot = shots.front();
     shots.pop_front();
     // The first step runs once the window has been painted.
-    window.Then([shot](Window& painted) {
-        const platform::Bounds r = painted.ScreenBounds();
-        std::ofstream(handshake / (shot.name + ".rect"))
-            << r.left << ' ' << r.top << ' ' << r.width << ' ' << r.height << '\n';
-        WaitForCapture(painted, shot);
-    });
+    window.Then([shot](Window& painted) { AnnounceOnceSettled(painted, shot, Clock::now()); });
 }
 
-void Expect(const std::string& name, std::function<void(Window&)> close) {
-    shots.push_back(Shot{name, std::move(close)});
+void Expect(const std::string& name, std::function<void(Window&)> close,
+            std::chrono::milliseconds settle = std::chrono::milliseconds(0)) {
+    shots.push_back(Shot{name, std::move(close), settle});
 }
 
 void PressEnter(Window& window) {
@@ -132,6 +144,30 @@ void ShowPromptWindows() {
     }
 }
 
+// The package download notice during a transfer at a steady 4.1 MB/s, a quarter of the way
+// through a 48 MB package when it is captured; its Cancel button ends it.
+void ShowDownloadNotice() {
+    Expect(
+        "download_notice", [](Window& window) { window.Click("Cancel"); },
+        std::chrono::milliseconds(1500));
+    WindowFrontEnd frontEnd;
+    try {
+        frontEnd.RunDownloadBehindNotice("Please wait while downloading Trolvik nightly...",
+                                         [](TransferProgress& progress) {
+                                             constexpr auto kTick = std::chrono::milliseconds(10);
+                                             progress.ExpectTotal(48'000'000);
+                                             progress.AddReceived(6'150'000);
+                                             while (!progress.Cancelled()) {
+                                                 std::this_thread::sleep_for(kTick);
+                                                 progress.AddReceived(41'000);
+                                             }
+                                             throw TransferCancelled("The transfer was stopped");
+                                         });
+    } catch (const TransferCancelled&) {
+        // The way the shot ends.
+    }
+}
+
 void ShowChangeLog() {
     Expect("change_log", PressEnter);
     TListForm::ShowChangeLog({"r120 | dev1", "first line of r120", "second line of r120", " ",
@@ -186,6 +222,7 @@ int wmain(int argc, wchar_t** argv) {
         std::chrono::minutes(1));
     ShowConfigurationWindows();
     ShowPromptWindows();
+    ShowDownloadNotice();
     ShowChangeLog();
     ShowMessageDialogs();
     platform::automation::StopWatching();

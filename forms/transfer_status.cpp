@@ -1,0 +1,34 @@
+#include "forms/transfer_status.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
+
+namespace {
+
+constexpr double kBytesPerMegabyte = 1e6;
+
+std::string Megabytes(double bytes) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << bytes / kBytesPerMegabyte;
+    return text.str();
+}
+
+} // namespace
+
+std::string DescribeTransfer(std::uint64_t received, std::optional<std::uint64_t> total,
+                             double bytesPerSecond) {
+    std::string line = Megabytes(static_cast<double>(received));
+    if (total) {
+        line += " of " + Megabytes(static_cast<double>(*total));
+    }
+    return line + " MB, " + Megabytes(std::max(bytesPerSecond, 0.0)) + " MB/s";
+}
+
+int ProgressPosition(std::uint64_t received, std::uint64_t total) {
+    if (total == 0 || received >= total) {
+        return kProgressRange;
+    }
+    return static_cast<int>(static_cast<double>(received) / static_cast<double>(total) *
+                            kProgressRange);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The line under the download notice's progress bar: what has arrived, the total when it is known,
+// and the speed, in megabytes of a million bytes with one decimal, e.g. "12.3 of 48.0 MB, 4.1
+// MB/s".
+std::string DescribeTransfer(std::uint64_t received, std::optional<std::uint64_t> total,
+                             double bytesPerSecond);
+
+// The progress bar's position, 0 to kProgressRange, for received of total bytes (full when the
+// total is 0).
+inline constexpr int kProgressRange = 1000;
+int ProgressPosition(std::uint64_t received, std::uint64_t total);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// One thread of the program besides the window thread, running one piece of work. Move-only; the
+// thread is waited for whenever its owner goes, so none outlives the code that started it.
+class WorkerThread {
+public:
+    // Starts work at once. An error that leaves work is kept for Error.
+    explicit WorkerThread(std::function<void()> work);
+    WorkerThread(WorkerThread&& other) noexcept;
+    WorkerThread& operator=(WorkerThread&& other) noexcept;
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+    ~WorkerThread();
+
+    // Waits until work has ended.
+    void Join() noexcept;
+
+    // The error that left work, once joined; empty when it ended normally.
+    [[nodiscard]] std::exception_ptr Error() const;
+
+    struct State;
+
+private:
+    friend void RunAwayFromWindowThread(const std::function<void()>& work,
+                                        const std::function<void()>& stop);
+
+    std::unique_ptr<State> state_;
+};
+
+// While it lives, the program's windows that were shown when it was made take no input, as under a
+// modal window, so that nothing the user does there starts a second run or closes the program
+// under work that runs away from the window thread. Windows made later, such as a notice with a
+// Cancel button, stay enabled. Window thread only.
+class ShownWindowsDisabled {
+public:
+    ShownWindowsDisabled();
+    ShownWindowsDisabled(const ShownWindowsDisabled&) = delete;
+    ShownWindowsDisabled& operator=(const ShownWindowsDisabled&) = delete;
+    ShownWindowsDisabled(ShownWindowsDisabled&&) = delete;
+    ShownWindowsDisabled& operator=(ShownWindowsDisabled&&) = delete;
+    ~ShownWindowsDisabled();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Runs work on a WorkerThread while this thread, the window thread, goes on handling window events,
+// so that every window keeps answering; returns when work has ended and throws its error here.
+// When the program is asked to end meanwhile, or an event handler fails, stop is called (from this
+// thread) and work is waited for before that leaves here: stop must make work end soon.
+void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop);
+
+} // namespace platform
