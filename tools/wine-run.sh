@@ -23,6 +23,11 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEARCH=win64
 
+# With address space layout randomisation, now and then something of Linux's lands where Wine must
+# map the shared user data, and the program dies before its first line ("failed to map the shared
+# user data: c0000018"), about once in a thousand starts. A fixed layout has no such draw.
+fixed_layout=(setarch "$(uname -m)" --addr-no-randomize)
+
 display_alive() {
     [[ -f $state/xvfb.pid ]] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null
 }
@@ -57,7 +62,9 @@ start_display() {
 services_running() {
     local pid
     for pid in $(pgrep -f 'system32\\services.exe' || true); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+        # Not a pipe: grep -q ends at the first match, and tr's broken pipe would fail the test.
+        grep -qxF "WINEPREFIX=$WINEPREFIX" < <(tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ") &&
+            return 0
     done
     return 1
 }
@@ -69,20 +76,22 @@ services_running() {
         DISPLAY=$(cat "$state/display")
     fi
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
-        DISPLAY=$DISPLAY wineboot --init </dev/null >/dev/null 2>&1 9>&- || true
+        DISPLAY=$DISPLAY "${fixed_layout[@]}" wineboot --init \
+            </dev/null >/dev/null 2>&1 9>&- || true
     fi
     # -p: stays alive between test programs; a second start for the same prefix just exits.
     setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
     if ! services_running; then
-        DISPLAY=$DISPLAY setsid wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 9>&- || true
+        DISPLAY=$DISPLAY setsid "${fixed_layout[@]}" wine cmd.exe /c exit 0 \
+            </dev/null >/dev/null 2>&1 9>&- || true
     fi
     # Xvfb has no window manager, and Wine waits two seconds for one to withdraw every window that
     # hides. Unmanaged windows hide at once; Wine draws their frames itself.
     if [[ ! -f $state/unmanaged-windows ]]; then
-        DISPLAY=$DISPLAY wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-            </dev/null >/dev/null 2>&1 9>&- && touch "$state/unmanaged-windows"
+        DISPLAY=$DISPLAY "${fixed_layout[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' \
+            /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&- && touch "$state/unmanaged-windows"
     fi
 } 9>"$state/lock"
 export DISPLAY
 
-exec wine "$@"
+exec "${fixed_layout[@]}" wine "$@"
