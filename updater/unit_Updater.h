@@ -64,13 +64,16 @@ public:
     void CheckForUpdates(TRunLog& log, bool ForceUpdate);
     // The revision that the chosen source offers; network and conversion errors leave unchanged.
     [[nodiscard]] std::int32_t GetTargetRevision(TRunLog& log) const;
-    // -1 without a look when ForceUpdate is set. An unreadable revision is shown as a warning:
-    // Abort quits, anything else sets ForceUpdate and gives -1.
+    // -1 without a look when ForceUpdate is set. After an unpacking that did not finish, the
+    // revision installed before it (when that is not known: -1, and ForceUpdate set). An
+    // unreadable revision is shown as a warning: Abort quits, anything else sets ForceUpdate and
+    // gives -1.
     [[nodiscard]] std::int32_t GetInstalledRevision(TRunLog& log, bool& ForceUpdate) const;
     // Brings the game to TargetRevision: package, unpacking, then the change log unless it is
     // switched off.
     void Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdate);
-    // EQuitException "Unzip failed" when the package could not be unpacked.
+    // EQuitException "Unzip failed" when the package could not be unpacked; the game directory is
+    // then marked as not up to date, whatever trolvik.exe says.
     void InstallZip(TRunLog& log, const std::string& zipFilePath);
     // Whether the package was unpacked over the game directory; the runner reports failures.
     bool Unzip(const std::string& zipFilePath, TRunLog& log);

@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/text_rules.h"
 #include "updater/revision_source.h"
+#include "updater/unfinished_install.h"
 #include "updater/unit_QuitException.h"
 
 namespace {
@@ -65,6 +66,17 @@ std::int32_t TUpdater::GetInstalledRevision(TRunLog& log, bool& ForceUpdate) con
     log.emplace_back("Checking which revsion is installed localy at the moment ...");
     const std::int32_t installed = GetLocalRevision(FTrolvikDir);
     log.push_back("Installed revision: " + FromInteger(installed));
+    if (const auto before = RevisionBeforeUnfinishedInstall(FTrolvikDir)) {
+        if (*before != -1) {
+            log.push_back("The last unpacking into the Trolvik directory did not finish, so r" +
+                          FromInteger(*before) + " counts as installed");
+            return *before;
+        }
+        log.emplace_back(
+            "The last unpacking into the Trolvik directory did not finish -> ForceUpdate := True");
+        ForceUpdate = true;
+        return -1;
+    }
     if (installed != -1) {
         return installed;
     }

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 #include "platform/text_rules.h"
 #include "updater/damaged_package.h"
+#include "updater/unfinished_install.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unzip_failure.h"
 
@@ -35,11 +36,13 @@ void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdat
 
 void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
     log.emplace_back("InstallZip procedure");
+    BeginUnfinishedInstall(FTrolvikDir, FInstalledRevision);
     if (!Unzip(zipFilePath, log)) {
         log.emplace_back("Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
                          "because Unzip failed");
         throw EQuitException("Unzip failed");
     }
+    FinishUnfinishedInstall(FTrolvikDir);
 }
 
 bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {

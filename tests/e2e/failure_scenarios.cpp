@@ -46,8 +46,10 @@ const std::vector<Scenario> kFailureScenarios{
                       "because Unzip failed",
                       "QuitException detected with message: Unzip failed"}}),
      .gameAfter = "r987",
-     .gameDirectoryAfter =
-         Join({CacheWith({990}, {}), {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}}),
+     // The record keeps the next run from trusting what the tool may have written.
+     .gameDirectoryAfter = Join({CacheWith({990}, {}),
+                                 {"AutoUpdateCache\\unfinished_install.txt",
+                                  "TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}}),
      .downloadedPackages = {990}},
 };
 INSTANTIATE_TEST_SUITE_P(Failures, ScenarioTest, testing::ValuesIn(kFailureScenarios),

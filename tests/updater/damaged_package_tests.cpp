@@ -37,6 +37,8 @@ using test_support::WindowScript;
 
 const char* const kPackageName = "TRVK-win32-nightly-r988.zip";
 
+using game_fixture::BrokenEntry;
+
 // What lies in the cache before the first run.
 enum class Cached { Nothing, Truncated, NotAZip, Damaged, TruncatedInOtherSource };
 
@@ -54,6 +56,8 @@ struct HealCase {
     Cached cached = Cached::Nothing;
     FirstRun firstRun = FirstRun::Installs;
     const char* reason = ""; // the error's message in the download failure, when refused
+    // The revision trolvik.exe gives after an unpacking that failed; -1 when it is unreadable.
+    std::int32_t gameAfterFailedUnpacking = -1;
 };
 
 void PrintTo(const HealCase& row, std::ostream* out) {
@@ -198,16 +202,21 @@ TEST_P(DamagedPackageTest, TheNextRunInstallsOnceTheServerHasTheRightPackage) {
         Run({"", "Unzip"});
         break;
     case FirstRun::FailsToUnpack:
-        // The tool has written what it could: the game is broken, so the next run warns, and
-        // the user's Ignore reinstalls.
-        EXPECT_EQ(GetLocalRevision(Game()), -1);
+        // The tool has written what it could, whatever trolvik.exe now says: the next run knows
+        // the game is still the revision from before and updates it.
+        EXPECT_EQ(GetLocalRevision(Game()), row.gameAfterFailedUnpacking);
         answer_ = Ok(good);
-        Run({"Warning", "", "Unzip"});
+        Run({"", "Unzip"});
+        EXPECT_THAT(test_support::ReadFileBytes(Game() + "\\TrolvikAutoUpdate.log"),
+                    testing::HasSubstr("The last unpacking into the Trolvik directory did not "
+                                       "finish, so r987 counts as installed"));
         break;
     case FirstRun::Installs:
         break;
     }
     EXPECT_EQ(GetLocalRevision(Game()), kRevision);
+    EXPECT_EQ(test_support::ReadFileBytes(Game() + "\\changes.log"), game_fixture::kChangeLog);
+    EXPECT_FALSE(test_support::PathExists(Game() + "\\AutoUpdateCache\\unfinished_install.txt"));
     EXPECT_THAT(CachedFiles(), testing::ElementsAre(kPackageName));
     EXPECT_EQ(test_support::ReadFileBytes(updater_.GetZipFilePath(kRevision)), good);
 }
@@ -248,6 +257,13 @@ INSTANTIATE_TEST_SUITE_P(
                  .firstAnswer =
                      [](const std::string&) { return Ok(game_fixture::DamagedNightlyPackage()); },
                  .firstRun = FirstRun::FailsToUnpack},
+        HealCase{.name = "DamagedAfterTheGameServed",
+                 .firstAnswer =
+                     [](const std::string&) {
+                         return Ok(game_fixture::DamagedNightlyPackage(BrokenEntry::ChangeLog));
+                     },
+                 .firstRun = FirstRun::FailsToUnpack,
+                 .gameAfterFailedUnpacking = kRevision},
         HealCase{.name = "TruncatedInTheCache",
                  .firstAnswer = ServeThePackage,
                  .cached = Cached::Truncated},

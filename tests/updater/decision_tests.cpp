@@ -47,6 +47,8 @@ struct DecisionCase {
     Answer answer;
     std::vector<std::string> expectedLog;
     bool expectedAskBeforeUpdate;
+    // The record that an earlier unpacking did not finish; nullptr: none.
+    const char* unfinishedInstallRecord = nullptr;
 };
 
 void PrintTo(const DecisionCase& decisionCase, std::ostream* out) {
@@ -69,6 +71,12 @@ TEST_P(DecisionTest, LogsEveryStepAndAsksOnlyWhenWanted) {
         std::filesystem::copy_file(
             test_support::WindowsPathOfHostPath(TRVKAU_NIGHTLY_987_GAME_FILE),
             Directory() / "trolvik.exe");
+    }
+    if (row.unfinishedInstallRecord != nullptr) {
+        updater_.PrepareZipCache();
+        test_support::WriteFileBytes(updater_.FTrolvikDir +
+                                         "\\AutoUpdateCache\\unfinished_install.txt",
+                                     row.unfinishedInstallRecord);
     }
     nightlyServer_.Serve("/devs/rev", test_support::Reply::Document(std::string(row.target)));
     updater_.FAskBeforeUpdate = row.askBeforeUpdate;
@@ -210,7 +218,46 @@ INSTANTIATE_TEST_SUITE_P(
                       "Installed revision: 987", kPreCheck, kDifferent,
                       "User want to be asked before update, so ask user",
                       "User wanted to update, so lets do so :)", "procedure Update", kUpdateError},
-                     false}),
+                     false},
+        // trolvik.exe may carry the offered revision already when the unpacking of it failed.
+        DecisionCase{
+            "AfterAnUnfinishedUnpackingTheRevisionBeforeCounts",
+            false,
+            true,
+            "987\n",
+            true,
+            nullptr,
+            "Upgrade Trolvik to r987?",
+            "There is a newer revision available (r987) for \"Last Nightly\". Current installed "
+            "revision is r985. Do you wish to upgrade?",
+            Answer::NoTicked,
+            {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: 987",
+             "Checking which revsion is installed localy at the moment ...",
+             "Installed revision: 987",
+             "The last unpacking into the Trolvik directory did not finish, so r985 counts as "
+             "installed",
+             kPreCheck, kDifferent, "User want to be asked before update, so ask user"},
+            true,
+            "985\r\n"},
+        // A first install that failed: nothing to warn of, the install is done again.
+        DecisionCase{"AfterAnUnfinishedFirstInstallTheUpdateIsForced",
+                     false,
+                     false,
+                     "-1\n",
+                     true,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     Answer::None,
+                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: -1",
+                      "Checking which revsion is installed localy at the moment ...",
+                      "Installed revision: -1",
+                      "The last unpacking into the Trolvik directory did not finish -> "
+                      "ForceUpdate := True",
+                      kPreCheck, kDifferent, "User don't want to get asked, so just update",
+                      "procedure Update", kUpdateError},
+                     true,
+                     "-1\r\n"}),
     test_support::CaseName());
 
 } // namespace

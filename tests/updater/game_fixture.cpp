@@ -7,6 +7,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace game_fixture {
 
@@ -29,11 +30,11 @@ std::string UnsupportedNightlyPackage() {
     return test_support::MakeZip({game, {"changes.log", kChangeLog}});
 }
 
-std::string DamagedNightlyPackage() {
-    test_support::ZipEntry game = Game();
+std::string DamagedNightlyPackage(BrokenEntry broken) {
+    std::vector<test_support::ZipEntry> entries{Game(), {"changes.log", kChangeLog}};
     // A deflate block of the reserved type 3: the stream is broken from its first bits on.
-    game.deflated = "\xff\xff\xff\xff";
-    return test_support::MakeZip({game, {"changes.log", kChangeLog}});
+    entries[broken == BrokenEntry::Game ? 0 : 1].deflated = "\xff\xff\xff\xff";
+    return test_support::MakeZip(entries);
 }
 
 std::string ReportedWorkingDirectory(const std::string& gameDir) {

@@ -39,9 +39,15 @@ inline constexpr const char* kChangesAfterUnknown =
 // know: the tool fails without writing the game, and the package is not damaged.
 [[nodiscard]] std::string UnsupportedNightlyPackage();
 
-// The package, whole in its structure, with the game's packed data broken: only the unzip tool
-// finds the damage, and by then it has written an empty game.
-[[nodiscard]] std::string DamagedNightlyPackage();
+// Which entry of a damaged package has its packed data broken.
+enum class BrokenEntry {
+    Game,      // the unzip tool writes an empty game, whose revision cannot be read
+    ChangeLog, // packed after the game, which the unzip tool has written whole by then
+};
+
+// The package, whole in its structure, with the packed data of one entry broken: only the unzip
+// tool finds the damage, after it has written what came before.
+[[nodiscard]] std::string DamagedNightlyPackage(BrokenEntry broken = BrokenEntry::Game);
 
 // Waits for the game started from gameDir to tell its working directory, and returns it; the
 // empty text when the game has not told it within ten seconds.
