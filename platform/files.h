@@ -15,11 +15,11 @@ namespace platform {
 // the root of a drive.
 [[nodiscard]] std::string CurrentDirectory();
 
-// Replaces the file at path by the lines, each followed by CR LF, as 8-bit text without a
-// byte-order mark. Throws SystemError naming the file and the system's reason.
 // The whole file, byte for byte. Throws SystemError naming the file and the system's reason.
 [[nodiscard]] std::string ReadFileBytes(const std::string& path);
 
+// Replaces the file at path by the lines, each followed by CR LF, as 8-bit text without a
+// byte-order mark. Throws SystemError naming the file and the system's reason.
 void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path);
 
 // Creates the directory at path; its parent must exist. Throws SystemError carrying the system's

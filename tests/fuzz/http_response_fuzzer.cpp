@@ -4,6 +4,7 @@
 
 #include "lookup/http_response_reader.h"
 #include "lookup/network_error.h"
+#include "tests/support/string_sink.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <string_view>
 
 namespace {
+
+using test_support::StringSink;
 
 struct Result {
     std::optional<std::string> body;

@@ -1,6 +1,7 @@
 #include "lookup/http_response_reader.h"
 
 #include "lookup/network_error.h"
+#include "tests/support/string_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+using test_support::StringSink;
 
 // What reading a response came to: the body, or the kind of error and its message.
 struct Outcome {

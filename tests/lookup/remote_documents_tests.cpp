@@ -3,6 +3,7 @@
 #include "lookup/remote_documents.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/string_sink.h"
 #include "tests/support/unanswering_port.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace {
 
 using test_support::LoopbackHttpServer;
 using test_support::Reply;
+using test_support::StringSink;
 using namespace std::chrono_literals;
 
 // Short enough that a silent peer fails fast, long enough for a loaded test machine.
