@@ -11,7 +11,7 @@ namespace test_support {
 
 // The system that made an entry, as the "version made by" field names it; unzip tools read names
 // that are not marked as UTF-8 in that system's code page.
-enum class ZipHost : std::uint8_t { Fat = 0, Unix = 3, Ntfs = 11 };
+enum class ZipHost : std::uint8_t { Fat = 0, Unix = 3 };
 
 // A name ending in "/" makes a directory entry, which has no content. A name outside ASCII is
 // marked as UTF-8 unless the entry says otherwise.
