@@ -3,8 +3,8 @@
 # source package, with Debian's patches, cross-compiled with MinGW-w64 and linked statically. It
 # carries unzip.exe.manifest (beside this script), which gives it UTF-8 as its code page like the
 # program: paths outside the legacy code page then reach it whole. unzip-legacy-names.patch (beside
-# this script too) keeps entry names that are not marked as UTF-8 in the system's legacy code pages,
-# as unzip.exe reads them without that manifest.
+# this script too) has it read entry names that are not marked as UTF-8 in the system's legacy code
+# pages, as it would without that manifest, and marks the build as altered in its usage banner.
 #
 #   build-unzip.sh OUTPUT_DIR
 #
