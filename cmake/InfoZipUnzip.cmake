@@ -1,7 +1,7 @@
 # unzip.exe, the Info-ZIP UnZip that the program runs to unpack packages, ships beside the program
 # and serves the tests. It is built once per build directory from Debian's source package and kept
-# there, so rebuilds do not fetch it again; a change of the build script or of the manifest it
-# embeds builds it anew.
+# there, so rebuilds do not fetch it again; a change of the build script, of the manifest it
+# embeds or of the patch it applies builds it anew.
 set(TRVKAU_UNZIP_DIR ${CMAKE_BINARY_DIR}/unzip)
 set(TRVKAU_UNZIP_EXE ${TRVKAU_UNZIP_DIR}/unzip.exe CACHE INTERNAL
     "Info-ZIP unzip.exe for Windows; depend on the target infozip_unzip to use it")
@@ -12,6 +12,7 @@ add_custom_command(
     OUTPUT ${TRVKAU_UNZIP_EXE} ${TRVKAU_UNZIP_LICENSE}
     COMMAND ${CMAKE_SOURCE_DIR}/tools/build-unzip.sh ${TRVKAU_UNZIP_DIR}
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/build-unzip.sh ${CMAKE_SOURCE_DIR}/tools/unzip.exe.manifest
+            ${CMAKE_SOURCE_DIR}/tools/unzip-legacy-names.patch
     COMMENT "Building unzip.exe from Debian's unzip source package"
     VERBATIM)
 add_custom_target(infozip_unzip ALL DEPENDS ${TRVKAU_UNZIP_EXE} ${TRVKAU_UNZIP_LICENSE})

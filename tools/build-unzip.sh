@@ -2,19 +2,22 @@
 # Builds the Windows unzip.exe that ships beside the program: Info-ZIP UnZip from Debian's bookworm
 # source package, with Debian's patches, cross-compiled with MinGW-w64 and linked statically. It
 # carries unzip.exe.manifest (beside this script), which gives it UTF-8 as its code page like the
-# program: paths outside the legacy code page then reach it whole.
+# program: paths outside the legacy code page then reach it whole. unzip-legacy-names.patch (beside
+# this script too) has it read entry names that are not marked as UTF-8 in the system's legacy code
+# pages, as it would without that manifest, and marks the build as altered in its usage banner.
 #
 #   build-unzip.sh OUTPUT_DIR
 #
 # Puts unzip.exe and Info-ZIP's licence (unzip-LICENSE.txt) into OUTPUT_DIR and fetches and builds
-# in OUTPUT_DIR/source. Does nothing when OUTPUT_DIR/unzip.exe is newer than this script and the
-# manifest. Installs the Debian packages it needs and a deb-src entry for the machine's Debian
-# sources when missing.
+# in OUTPUT_DIR/source. Does nothing when OUTPUT_DIR/unzip.exe is newer than this script, the
+# manifest and the patch. Installs the Debian packages it needs and a deb-src entry for the
+# machine's Debian sources when missing.
 set -euo pipefail
 
 script=$(realpath "${BASH_SOURCE[0]}")
 me=$(basename "$script")
 manifest=$(dirname "$script")/unzip.exe.manifest
+names_patch=$(dirname "$script")/unzip-legacy-names.patch
 mingw=x86_64-w64-mingw32
 # The thread model of the program's own toolchain; unzip.exe uses no threads either way.
 compiler=$mingw-gcc-posix
@@ -30,7 +33,8 @@ if (($# != 1)); then
     exit 2
 fi
 output=$(mkdir -p "$1" && cd "$1" && pwd) || fail "cannot create the output directory '$1'"
-if [[ $output/unzip.exe -nt $script && $output/unzip.exe -nt $manifest && -f $output/$license_name ]]; then
+if [[ $output/unzip.exe -nt $script && $output/unzip.exe -nt $manifest &&
+    $output/unzip.exe -nt $names_patch && -f $output/$license_name ]]; then
     exit 0
 fi
 
@@ -135,6 +139,12 @@ unpack_source() {
     dpkg-source -x "${control_files[0]}" unzip
 }
 
+# After Debian's patches, which dpkg-source has applied.
+patch_names() {
+    cd "$work/unzip"
+    patch -p1 --forward <"$names_patch"
+}
+
 # The resource script of unzip.exe gets the manifest as resource 1 of type 24 (RT_MANIFEST), the
 # place where the system looks for the manifest of a program.
 add_manifest() {
@@ -169,6 +179,7 @@ step "installing the packages" install_packages
 step "adding the deb-src entry" add_source_entry
 step "apt-get source unzip" download_source
 step "dpkg-source -x" unpack_source
+step "applying unzip-legacy-names.patch" patch_names
 step "adding the manifest" add_manifest
 step "compiling" compile
 step "checking the manifest of unzip.exe" check_manifest

@@ -16,6 +16,8 @@ packages=(
     xvfb xauth x11-apps imagemagick
     googletest clang libclang-rt-14-dev
     unzip zip curl python3 openssl dpkg-dev make
+    # The sources of the Russian locale in which the tests run unzip.exe once more.
+    locales
 )
 
 missing_packages() {

@@ -7,7 +7,8 @@ namespace test_support {
 
 namespace {
 
-constexpr std::uint16_t kVersionMadeBy = 20;
+// Zip 2.0, in the low byte of "version made by"; the host is the high byte.
+constexpr std::uint16_t kMadeByZipVersion = 20;
 constexpr std::uint16_t kVersionToStore = 10;
 constexpr std::uint16_t kVersionToInflate = 20;
 constexpr std::uint16_t kStored = 0;
@@ -17,6 +18,8 @@ constexpr std::uint16_t kDosTime = 12 << 11;
 constexpr std::uint16_t kDosDate = ((2020 - 1980) << 9) | (1 << 5) | 1;
 constexpr std::uint32_t kDosDirectoryAttribute = 0x10;
 constexpr std::uint16_t kUtf8NameFlag = 1 << 11;
+constexpr std::uint16_t kUnicodePathTag = 0x7075;
+constexpr char kUnicodePathVersion = 1;
 
 void AppendU16(std::string& out, std::uint16_t value) {
     out += static_cast<char>(value & 0xFF);
@@ -34,10 +37,25 @@ const std::string& EntryData(const ZipEntry& entry) {
 }
 
 // Names outside ASCII are marked as UTF-8, as current zip tools write them.
-std::uint16_t NameFlags(std::string_view name) {
-    const bool ascii =
-        std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? 0 : kUtf8NameFlag;
+std::uint16_t NameFlags(const ZipEntry& entry) {
+    const bool ascii = std::ranges::all_of(
+        entry.name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || !entry.nameIsUtf8 ? 0 : kUtf8NameFlag;
+}
+
+// The Unicode Path field carries the checksum of the name it stands for, so that a tool can tell
+// that a later program renamed the entry without updating the field.
+std::string ExtraField(const ZipEntry& entry) {
+    if (entry.unicodePath.empty()) {
+        return {};
+    }
+    std::string field;
+    AppendU16(field, kUnicodePathTag);
+    AppendU16(field, static_cast<std::uint16_t>(1 + 4 + entry.unicodePath.size()));
+    field += kUnicodePathVersion;
+    AppendU32(field, Crc32(entry.name));
+    field += entry.unicodePath;
+    return field;
 }
 
 // The fields that the local header and the central directory header share, from the version
@@ -45,7 +63,7 @@ std::uint16_t NameFlags(std::string_view name) {
 void AppendCommonFields(std::string& out, const ZipEntry& entry) {
     const bool is_deflated = !entry.deflated.empty();
     AppendU16(out, is_deflated ? kVersionToInflate : kVersionToStore);
-    AppendU16(out, NameFlags(entry.name));
+    AppendU16(out, NameFlags(entry));
     AppendU16(out, entry.unknownMethod ? kWavPack : (is_deflated ? kDeflated : kStored));
     AppendU16(out, kDosTime);
     AppendU16(out, kDosDate);
@@ -53,20 +71,22 @@ void AppendCommonFields(std::string& out, const ZipEntry& entry) {
     AppendU32(out, static_cast<std::uint32_t>(EntryData(entry).size()));
     AppendU32(out, static_cast<std::uint32_t>(entry.content.size()));
     AppendU16(out, static_cast<std::uint16_t>(entry.name.size()));
-    AppendU16(out, 0);
+    AppendU16(out, static_cast<std::uint16_t>(ExtraField(entry).size()));
 }
 
 void AppendLocalEntry(std::string& out, const ZipEntry& entry) {
     AppendU32(out, 0x04034B50);
     AppendCommonFields(out, entry);
     out += entry.name;
+    out += ExtraField(entry);
     out += EntryData(entry);
 }
 
 void AppendCentralEntry(std::string& out, const ZipEntry& entry, std::uint32_t local_offset) {
     const bool is_directory = entry.name.ends_with('/');
     AppendU32(out, 0x02014B50);
-    AppendU16(out, kVersionMadeBy);
+    AppendU16(out, static_cast<std::uint16_t>(static_cast<unsigned>(entry.madeBy) << 8 |
+                                              kMadeByZipVersion));
     AppendCommonFields(out, entry);
     AppendU16(out, 0);
     AppendU16(out, 0);
@@ -74,6 +94,7 @@ void AppendCentralEntry(std::string& out, const ZipEntry& entry, std::uint32_t l
     AppendU32(out, is_directory ? kDosDirectoryAttribute : 0);
     AppendU32(out, local_offset);
     out += entry.name;
+    out += ExtraField(entry);
 }
 
 void AppendEndRecord(std::string& out, std::uint16_t count, std::uint32_t directory_offset,

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,6 +23,7 @@ using test_support::MakeZip;
 using test_support::ReadFileBytes;
 using test_support::WriteFileBytes;
 using test_support::ZipEntry;
+using test_support::ZipHost;
 
 struct HandleCloser {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -204,5 +206,109 @@ INSTANTIATE_TEST_SUITE_P(Damages, UnzipExeFails,
                          testing::Values(DamageCase{"Truncated", Truncated},
                                          DamageCase{"ChangedContent", WithChangedContent},
                                          DamageCase{"NotAZip", NotAZip}));
+
+// A code page of the system as programs without a code page of their own see it.
+unsigned SystemCodePage(LCTYPE which) {
+    DWORD code_page = 0;
+    if (GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, which | LOCALE_RETURN_NUMBER,
+                       reinterpret_cast<LPWSTR>(&code_page),
+                       sizeof code_page / sizeof(WCHAR)) == 0) {
+        platform::win32::ThrowLastError("GetLocaleInfoW");
+    }
+    return code_page;
+}
+
+// The names that the tool gives the files it unpacks, in UTF-8.
+std::set<std::string> FileNamesIn(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(directory)) {
+        const std::u8string name = file.path().filename().u8string();
+        names.emplace(name.begin(), name.end());
+    }
+    return names;
+}
+
+struct EntryNameCase {
+    const char* name;
+    ZipEntry entry;
+    // The system code pages that an unmarked name outside ASCII is in; 0 where any will do. Under
+    // Wine they follow the locale of the environment: 437 and 1252 for English, 866 and 1251 for
+    // Russian. A case on a system with other code pages is skipped.
+    unsigned oemCodePage;
+    unsigned ansiCodePage;
+    std::string unpackedName;
+};
+
+void PrintTo(const EntryNameCase& name_case, std::ostream* out) {
+    *out << name_case.name;
+}
+
+class UnzipExeNames : public UnzipExe, public testing::WithParamInterface<EntryNameCase> {};
+
+TEST_P(UnzipExeNames, UnpacksAnEntryUnderTheNameItsArchiveMeans) {
+    const EntryNameCase& name_case = GetParam();
+    for (const auto& [which, needed] :
+         {std::pair{LOCALE_IDEFAULTCODEPAGE, name_case.oemCodePage},
+          std::pair{LOCALE_IDEFAULTANSICODEPAGE, name_case.ansiCodePage}}) {
+        if (needed != 0 && SystemCodePage(which) != needed) {
+            GTEST_SKIP() << "needs a system with the code page " << needed;
+        }
+    }
+    WriteFileBytes(zip_, MakeZip({name_case.entry}));
+
+    EXPECT_EQ(RunUnzip("-o " + ZipAndTarget()), 0U);
+
+    EXPECT_EQ(FileNamesIn(target_), (std::set<std::string>{"readme.txt", name_case.unpackedName}));
+}
+
+// "Über.txt" and "Игра.txt" (a game) in UTF-8 and in the code pages of English and Russian
+// systems, and "ゲーム.txt" (a game) in UTF-8.
+const std::string kUberUtf8 = "\xC3\x9C"
+                              "ber.txt";
+const std::string kUberCp437 = "\x9A"
+                               "ber.txt";
+const std::string kUberCp1252 = "\xDC"
+                                "ber.txt";
+const std::string kIgraUtf8 = "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt";
+const std::string kIgraCp866 = "\x88\xA3\xE0\xA0.txt";
+const std::string kIgraCp1251 = "\xC8\xE3\xF0\xE0.txt";
+const std::string kGameJapaneseUtf8 = "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.txt";
+
+// Names made on MS-DOS and Windows (FAT) are in the system's OEM code page, names made elsewhere
+// (Unix) in its ANSI code page, unless they are marked as UTF-8.
+INSTANTIATE_TEST_SUITE_P(
+    EntryNames, UnzipExeNames,
+    testing::Values(
+        EntryNameCase{"Ascii", {"notes.txt", "text"}, 0, 0, "notes.txt"},
+        EntryNameCase{"Utf8FlagCyrillic", {kIgraUtf8, "text"}, 0, 0, kIgraUtf8},
+        EntryNameCase{"Utf8FlagJapanese", {kGameJapaneseUtf8, "text"}, 0, 0, kGameJapaneseUtf8},
+        EntryNameCase{
+            "UnicodePathField",
+            {.name = kIgraCp866, .content = "text", .nameIsUtf8 = false, .unicodePath = kIgraUtf8},
+            0,
+            0,
+            kIgraUtf8},
+        EntryNameCase{"OemFromFat437",
+                      {.name = kUberCp437, .content = "text", .nameIsUtf8 = false},
+                      437,
+                      0,
+                      kUberUtf8},
+        EntryNameCase{
+            "AnsiFromUnix1252",
+            {.name = kUberCp1252, .content = "text", .nameIsUtf8 = false, .madeBy = ZipHost::Unix},
+            0,
+            1252,
+            kUberUtf8},
+        EntryNameCase{"OemFromFat866",
+                      {.name = kIgraCp866, .content = "text", .nameIsUtf8 = false},
+                      866,
+                      0,
+                      kIgraUtf8},
+        EntryNameCase{
+            "AnsiFromUnix1251",
+            {.name = kIgraCp1251, .content = "text", .nameIsUtf8 = false, .madeBy = ZipHost::Unix},
+            0,
+            1251,
+            kIgraUtf8}));
 
 } // namespace
