@@ -40,12 +40,16 @@ std::string RevisionGame(int revision) {
 
 // The nightly package of a revision: its game and its change log.
 // With gameUnknownMethod the package is whole, but the unzip tool cannot unpack its game.
-std::string PackageOf(int revision, bool gameUnknownMethod = false) {
-    return test_support::MakeZip(
-        {{.name = "trolvik.exe",
-          .content = test_support::ReadFileBytes(GameFixture(RevisionGame(revision))),
-          .unknownMethod = gameUnknownMethod},
-         {"changes.log", ChangeLogOf(revision)}});
+std::string PackageOf(int revision, bool gameUnknownMethod = false, int dataFiles = 0) {
+    std::vector<test_support::ZipEntry> entries{
+        {.name = "trolvik.exe",
+         .content = test_support::ReadFileBytes(GameFixture(RevisionGame(revision))),
+         .unknownMethod = gameUnknownMethod},
+        {"changes.log", ChangeLogOf(revision)}};
+    for (int file = 1; file <= dataFiles; ++file) {
+        entries.push_back({"data/" + std::to_string(file) + ".bin", std::string(4096, 'd')});
+    }
+    return test_support::MakeZip(entries);
 }
 
 std::string Quoted(const std::string& text) {
@@ -167,6 +171,11 @@ void EndToEndRun::ServeSlowPackage(int revision, std::chrono::milliseconds durat
     nightly_.Serve("/win32/" + PackageName(revision), reply);
 }
 
+void EndToEndRun::ServePackageWithDataFiles(int revision, int dataFiles) {
+    nightly_.Serve("/win32/" + PackageName(revision),
+                   Reply::Document(PackageOf(revision, false, dataFiles)));
+}
+
 void EndToEndRun::PutInCache(const CachedPackage& package) {
     const std::string root = game_ + "\\AutoUpdateCache";
     for (const std::string& directory :
@@ -226,8 +235,17 @@ std::uint32_t EndToEndRun::WaitForProgramEnd() {
 }
 
 Lines EndToEndRun::WatchDownloadNotice() {
+    // The notice has no caption; the driver knows it by its progress bar.
+    return WatchAnswers("");
+}
+
+Lines EndToEndRun::WatchUnzipWindow() {
+    return WatchAnswers("Unzip");
+}
+
+Lines EndToEndRun::WatchAnswers(const std::string& caption) const {
     const std::string output =
-        RunDriver(std::string("progress \"\" ") + kWindowTimeoutSeconds).output;
+        RunDriver("progress " + Quoted(caption) + " " + kWindowTimeoutSeconds).output;
     Lines samples;
     std::size_t start = 0;
     while (start < output.size()) {

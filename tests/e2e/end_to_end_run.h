@@ -34,6 +34,8 @@ public:
     void ServeBrokenPackage(int revision);
     // The package with its length announced, its bytes dripping out evenly over duration.
     void ServeSlowPackage(int revision, std::chrono::milliseconds duration);
+    // The package with dataFiles small files more, below data\, which take the unzip tool a while.
+    void ServePackageWithDataFiles(int revision, int dataFiles);
     void PutInCache(const CachedPackage& package);
     void AnnounceUpdaterVersion(int versionNumber);
 
@@ -52,6 +54,8 @@ public:
     // Until the package download notice has gone, asks it for an answer every 200 ms; one
     // "answer_ms=N position=P" line each time, with the progress bar's position.
     Lines WatchDownloadNotice();
+    // The same for the unzip window.
+    Lines WatchUnzipWindow();
     // Presses the download notice's Cancel once its progress bar has moved.
     void CancelDownload();
 
@@ -77,6 +81,7 @@ public:
 
 private:
     test_support::ProcessOutput RunDriver(const std::string& arguments) const;
+    Lines WatchAnswers(const std::string& caption) const;
 
     test_support::TemporaryDirectory work_;
     std::string game_;

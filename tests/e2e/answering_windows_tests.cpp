@@ -1,6 +1,7 @@
-// The package download notice of the installed program, watched from another process as the
-// window system sees it: it answers at once throughout a slow download, its progress bar moves
-// forward, and its Cancel ends the run quietly without leaving a part of the package behind.
+// The windows that stand while the installed program works, watched from another process as the
+// window system sees them: the package download notice answers at once throughout a slow download,
+// its progress bar moves forward, and its Cancel ends the run quietly without leaving a part of the
+// package behind; the unzip window answers at once throughout a long unpacking.
 #include "tests/e2e/end_to_end_run.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ constexpr long long kLongestAnswerMilliseconds = 1000;
 
 const Settings kUnattended{.skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
 
-class DownloadNoticeTest : public testing::Test {
+class UnattendedUpdateTest : public testing::Test {
 protected:
-    DownloadNoticeTest() {
+    UnattendedUpdateTest() {
         run_.InstallGame("r987");
         run_.WriteSettings(kUnattended);
         run_.OfferRevisions(990, 988);
@@ -28,6 +29,9 @@ protected:
 
     EndToEndRun run_{true, "game"};
 };
+
+class DownloadNoticeTest : public UnattendedUpdateTest {};
+class UnzipWindowTest : public UnattendedUpdateTest {};
 
 struct Sample {
     long long answerMilliseconds = 0;
@@ -83,6 +87,21 @@ TEST_F(DownloadNoticeTest, CancelEndsTheRunLikeAQuitAndLeavesNoPartOfThePackage)
         Join({CacheWith({}, {}), {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}});
     std::ranges::sort(expectedEntries);
     EXPECT_EQ(run_.GameDirectoryEntries(), expectedEntries);
+}
+
+TEST_F(UnzipWindowTest, AnswersWithinASecondThroughoutALongUnpacking) {
+    // Some seconds of the tool's work under Wine, one file after another.
+    run_.ServePackageWithDataFiles(990, 2000);
+    run_.StartProgram("/auto");
+
+    const Lines samples = run_.WatchUnzipWindow();
+
+    ASSERT_GE(samples.size(), 5U) << "too few answers for an unpacking of some seconds";
+    for (const std::string& line : samples) {
+        EXPECT_LE(ParseSample(line).answerMilliseconds, kLongestAnswerMilliseconds) << line;
+    }
+    EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
+    EXPECT_EQ(run_.InstalledGame(), "r990");
 }
 
 } // namespace
