@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
+#include "platform/tcp_connection.h"
 #include "platform/worker_thread.h"
 
 #include <exception>
@@ -104,13 +105,15 @@ void TAboutForm::WebsiteLabelClick() {
     // twice.
     Label websiteLabel = Find<Label>("WebsiteLabel");
     websiteLabel.SetEnabled(false);
+    StopSignal stop;
     try {
         RunAwayFromWindowThread(
             [&] {
                 body = GetUrlText(std::string(server_addresses::kSelfServer) +
-                                  "/trvkau/AUServer/URLs/Website/");
+                                      "/trvkau/AUServer/URLs/Website/",
+                                  &stop);
             },
-            [] {});
+            [&] { stop.Request(); });
     } catch (const std::exception&) {
         // An unreachable web space leaves the default address.
     }

@@ -48,10 +48,10 @@ void WindowFrontEnd::RunDownloadBehindNotice(
     platform::RunAwayFromWindowThread([&] { download(progress); }, [&] { progress.Cancel(); });
 }
 
-void WindowFrontEnd::RunInBackground(const std::function<void()>& step) {
+void WindowFrontEnd::RunInBackground(const std::function<void(const platform::StopSignal&)>& step) {
     const platform::ShownWindowsDisabled disabled;
-    // A document exchange has a time limit of its own, which also bounds the wait at the end.
-    platform::RunAwayFromWindowThread(step, [] {});
+    platform::StopSignal stop;
+    platform::RunAwayFromWindowThread([&] { step(stop); }, [&] { stop.Request(); });
 }
 
 bool WindowFrontEnd::ShowChangeLog(const std::vector<std::string>& lines,

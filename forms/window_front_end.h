@@ -15,7 +15,7 @@ public:
                          std::chrono::milliseconds keepShownAfterwards) override;
     void RunDownloadBehindNotice(const std::string& text,
                                  const std::function<void(TransferProgress&)>& download) override;
-    void RunInBackground(const std::function<void()>& step) override;
+    void RunInBackground(const std::function<void(const platform::StopSignal&)>& step) override;
     bool ShowChangeLog(const std::vector<std::string>& lines, const std::string& caption) override;
     void ShowMessage(const std::string& message) override;
     void RunUnzip(const std::string& zipFile, const std::string& targetDir, bool askBeforeOverwrite,

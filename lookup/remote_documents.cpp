@@ -8,9 +8,9 @@
 #include "lookup/unit_RevisionLookup.h"
 #include "lookup/zip_file_check.h"
 
-std::string GetUrlText(const std::string& url) {
+std::string GetUrlText(const std::string& url, const platform::StopSignal* stop) {
     DocumentSink sink(url);
-    PerformHttpGet(url, sink, kDocumentTimeLimits);
+    PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
     return sink.TakeText();
 }
 
@@ -21,17 +21,18 @@ void DownloadFile(const std::string& url, const std::string& localPath,
     TransferToFile(url, localPath, progress, kHttpTimeLimits, RequireDownloadedZipArchive);
 }
 
-std::int32_t GetRevisionFromUrl(const std::string& url) {
-    return RevisionFromDocument(GetUrlText(url));
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop) {
+    return RevisionFromDocument(GetUrlText(url, stop));
 }
 
-SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase) {
+SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::StopSignal* stop) {
     return SplitSelfUpdateDocument(
-        GetUrlText(std::string(serverBase) + std::string(kSelfUpdatePath)));
+        GetUrlText(std::string(serverBase) + std::string(kSelfUpdatePath), stop));
 }
 
-void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url) {
-    SelfUpdateInfo info = FetchSelfUpdateInfo(server_addresses::kSelfServer);
+void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
+                       const platform::StopSignal* stop) {
+    SelfUpdateInfo info = FetchSelfUpdateInfo(server_addresses::kSelfServer, stop);
     name = std::move(info.name);
     number = info.number;
     url = std::move(info.url);

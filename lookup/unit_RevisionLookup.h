@@ -5,11 +5,16 @@
 
 class TransferProgress;
 
+namespace platform {
+class StopSignal;
+} // namespace platform
+
 // Remote documents over HTTP.
 
 // One GET exchange; returns the body unchanged. Fails with a network error (EIdException), also
-// when the body passes kMaxDocumentSize or the exchange outlasts kDocumentTimeLimits.
-std::string GetUrlText(const std::string& url);
+// when the body passes kMaxDocumentSize or the exchange outlasts kDocumentTimeLimits, and ends
+// with TransferCancelled soon after stop is requested.
+std::string GetUrlText(const std::string& url, const platform::StopSignal* stop = nullptr);
 
 // One GET exchange for a zip package; the body replaces the file localPath only once it has arrived
 // whole and is a whole zip archive. Fails with a network error (DamagedPackageError when the body
@@ -20,7 +25,7 @@ void DownloadFile(const std::string& url, const std::string& localPath,
                   TransferProgress* progress = nullptr);
 
 // The number on the first line (every byte before the first line feed) of the document at url.
-std::int32_t GetRevisionFromUrl(const std::string& url);
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop = nullptr);
 
 // The installed revision.
 
@@ -36,4 +41,5 @@ bool RegExprMatch(const std::string& pattern, const std::string& subject, std::s
 // The updater's own web space.
 
 // Reads the SelfUpdate document: version name, version number and download address.
-void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url);
+void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
+                       const platform::StopSignal* stop = nullptr);

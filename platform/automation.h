@@ -80,6 +80,9 @@ public:
     // Closes the window whatever it is: the close request of a form, the cancel (else the first)
     // button of a system box.
     void Dismiss() const;
+    // Tells the window that the user's session ends now, as the system does at log-off; posted,
+    // so that any thread may call it without waiting for the window.
+    void EndSession() const;
 
     // Runs step once the input posted so far has been delivered. A window that closes before
     // that is reported to the failure handler.

@@ -54,7 +54,8 @@ UpgradeQuestion ComposeQuestion(std::int32_t target, std::int32_t installed,
 std::int32_t TUpdater::GetTargetRevision(TRunLog& log) const {
     const std::string url = RevisionDocumentUrl(FRevisionLookupSource);
     std::int32_t target = -1;
-    FFrontEnd.RunInBackground([&] { target = GetRevisionFromUrl(url); });
+    FFrontEnd.RunInBackground(
+        [&](const platform::StopSignal& stop) { target = GetRevisionFromUrl(url, &stop); });
     log.push_back("Target Revision: " + FromInteger(target));
     return target;
 }

@@ -26,7 +26,8 @@ void TUpdater::CheckForNewUpdaterVersion() {
     // A missing, unreachable or malformed document, and a notice that fails, must never hold up
     // the update that follows: whatever goes wrong here is dropped.
     try {
-        FFrontEnd.RunInBackground([&] { GetSelfUpdateInfo(name, number, url); });
+        FFrontEnd.RunInBackground(
+            [&](const platform::StopSignal& stop) { GetSelfUpdateInfo(name, number, url, &stop); });
         if (number > FUpdaterVersionNumber) {
             bool stopChecking = false;
             FFrontEnd.ShowNewUpdaterVersion(NewVersionMessage(name, url),

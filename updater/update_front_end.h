@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/transfer_progress.h"
+#include "platform/tcp_connection.h"
 #include "updater/run_log.h"
 
 #include <chrono>
@@ -49,8 +50,10 @@ public:
                             const std::function<void(TransferProgress&)>& download) = 0;
 
     // Runs step, which must not touch a window, while the windows go on answering; returns when it
-    // has ended and passes its error unchanged. For exchanges that show no notice.
-    virtual void RunInBackground(const std::function<void()>& step) = 0;
+    // has ended and passes its error unchanged. For exchanges that show no notice: step hands the
+    // stop signal it is given to its exchange, which the front end requests when the program must
+    // end at once (the session ends), so that the exchange ends with TransferCancelled soon.
+    virtual void RunInBackground(const std::function<void(const platform::StopSignal&)>& step) = 0;
 
     // The new entries of the game's change log, one display line each. Returns the state of
     // "Don't show this dialog again" however the window was closed.

@@ -290,6 +290,10 @@ void Window::Resize(int outerWidth, int outerHeight) const {
                  win32::ScaleFrom96(outerHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Window::EndSession() const {
+    PostMessageA(AsWindow(handle_), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+}
+
 void Window::Dismiss() const {
     HWND window = AsWindow(handle_);
     if (IsProgramForm()) {

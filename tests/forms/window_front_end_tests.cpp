@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -109,10 +110,35 @@ TEST_F(WindowFrontEndTest, AStepInTheBackgroundKeepsTheShownWindowsFromInput) {
     ASSERT_TRUE(shown.has_value());
     bool enabledDuringStep = true;
 
-    frontEnd_.RunInBackground([&] { enabledDuringStep = shown->Enabled(); });
+    frontEnd_.RunInBackground(
+        [&](const platform::StopSignal&) { enabledDuringStep = shown->Enabled(); });
 
     EXPECT_FALSE(enabledDuringStep);
     EXPECT_TRUE(shown->Enabled());
+    form.Close();
+}
+
+// When the session ends during a step in the background, the step is told to stop, and the window
+// thread waits for it to end before it answers the system.
+TEST_F(WindowFrontEndTest, TheEndOfTheSessionStopsAStepInTheBackground) {
+    std::optional<Window> shown;
+    script_.Expect("", [&shown](Window& window) { shown = window; });
+    TInformationForm form;
+    form.Show();
+    platform::Application::ProcessMessages();
+    ASSERT_TRUE(shown.has_value());
+    bool stopped = false;
+
+    frontEnd_.RunInBackground([&](const platform::StopSignal& stop) {
+        shown->EndSession();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stop.Requested() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        stopped = stop.Requested();
+    });
+
+    EXPECT_TRUE(stopped);
     form.Close();
 }
 

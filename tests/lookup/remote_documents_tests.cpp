@@ -1,6 +1,7 @@
 #include "lookup/http_exchange.h"
 #include "lookup/network_error.h"
 #include "lookup/remote_documents.h"
+#include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/string_sink.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include <typeinfo>
@@ -167,6 +169,24 @@ TEST_F(RemoteDocumentsTest, UnansweredConnectionRunsOutOfTime) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(PerformHttpGet(url, sink, {500ms, 60s}), NetworkTimeoutError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+// The program asked to end at once (the session ends) does not wait for the document's own limits.
+TEST_F(RemoteDocumentsTest, AStoppedDocumentExchangeEndsSoon) {
+    server_.Serve("/devs/rev", Reply::Silent());
+    const test_support::UnansweringLoopbackPort unanswering;
+    for (const std::string& url :
+         {server_.Url("/devs/rev"),
+          "http://127.0.0.1:" + std::to_string(unanswering.Port()) + "/devs/rev"}) {
+        platform::StopSignal stop;
+        const std::jthread stopper([&stop] {
+            std::this_thread::sleep_for(200ms);
+            stop.Request();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(GetRevisionFromUrl(url, &stop), TransferCancelled) << url;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << url;
+    }
 }
 
 TEST_F(RemoteDocumentsTest, OtherSchemesFailAsNetworkErrorsWithoutARequest) {

@@ -69,8 +69,10 @@ void ScriptedFrontEnd::RunDownloadBehindNotice(
     download(progress);
 }
 
-void ScriptedFrontEnd::RunInBackground(const std::function<void()>& step) {
-    step();
+void ScriptedFrontEnd::RunInBackground(
+    const std::function<void(const platform::StopSignal&)>& step) {
+    const platform::StopSignal neverRequested;
+    step(neverRequested);
 }
 
 bool ScriptedFrontEnd::ShowChangeLog(const std::vector<std::string>& lines,
