@@ -99,38 +99,42 @@ TEST_F(WindowFrontEndTest, TheNoticeStaysInViewForTheTimeAskedAfterTheStep) {
     EXPECT_FALSE(notice->IsOpen());
 }
 
+// A step in the background, started from a window of the program in view, as a run starts from the
+// configuration window.
+class BackgroundStepTest : public WindowFrontEndTest {
+protected:
+    void SetUp() override {
+        script_.Expect("", [this](Window& window) { shown_ = window; });
+        form_.Show();
+        platform::Application::ProcessMessages();
+        ASSERT_TRUE(shown_.has_value());
+    }
+
+    void TearDown() override { form_.Close(); }
+
+    TInformationForm form_;
+    std::optional<Window> shown_;
+};
+
 // While a document is fetched away from the window thread, the window the user started it from
 // takes no input, so that no second run can start; it takes input again afterwards.
-TEST_F(WindowFrontEndTest, AStepInTheBackgroundKeepsTheShownWindowsFromInput) {
-    std::optional<Window> shown;
-    script_.Expect("", [&shown](Window& window) { shown = window; });
-    TInformationForm form;
-    form.Show();
-    platform::Application::ProcessMessages();
-    ASSERT_TRUE(shown.has_value());
+TEST_F(BackgroundStepTest, KeepsTheShownWindowsFromInput) {
     bool enabledDuringStep = true;
 
     frontEnd_.RunInBackground(
-        [&](const platform::StopSignal&) { enabledDuringStep = shown->Enabled(); });
+        [&](const platform::StopSignal&) { enabledDuringStep = shown_->Enabled(); });
 
     EXPECT_FALSE(enabledDuringStep);
-    EXPECT_TRUE(shown->Enabled());
-    form.Close();
+    EXPECT_TRUE(shown_->Enabled());
 }
 
-// When the session ends during a step in the background, the step is told to stop, and the window
-// thread waits for it to end before it answers the system.
-TEST_F(WindowFrontEndTest, TheEndOfTheSessionStopsAStepInTheBackground) {
-    std::optional<Window> shown;
-    script_.Expect("", [&shown](Window& window) { shown = window; });
-    TInformationForm form;
-    form.Show();
-    platform::Application::ProcessMessages();
-    ASSERT_TRUE(shown.has_value());
+// When the session ends during the step, the step is told to stop, and the window thread waits for
+// it to end before it answers the system.
+TEST_F(BackgroundStepTest, IsToldToStopWhenTheSessionEnds) {
     bool stopped = false;
 
     frontEnd_.RunInBackground([&](const platform::StopSignal& stop) {
-        shown->EndSession();
+        shown_->EndSession();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!stop.Requested() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -139,7 +143,6 @@ TEST_F(WindowFrontEndTest, TheEndOfTheSessionStopsAStepInTheBackground) {
     });
 
     EXPECT_TRUE(stopped);
-    form.Close();
 }
 
 TEST_F(WindowFrontEndTest, TheChangeLogShowsOneLineEachAndReportsTheBox) {
