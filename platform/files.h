@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@ namespace platform {
 
 // Whether path names an existing directory.
 [[nodiscard]] bool DirectoryExists(const std::string& path);
+
+// The size of the file at path; nothing when there is no file (or only a directory) there.
+[[nodiscard]] std::optional<std::uint64_t> FileSize(const std::string& path);
 
 // The working directory of the process as the system gives it: no trailing backslash except for
 // the root of a drive.
