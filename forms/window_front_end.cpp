@@ -73,9 +73,11 @@ void WindowFrontEnd::RunUnzip(const std::string& zipFile, const std::string& tar
 }
 
 bool WindowFrontEnd::AskToCloseGame(const std::string& message) {
-    return platform::MessageDlg(message, platform::MsgDlgType::Warning,
-                                {platform::MsgDlgBtn::Retry, platform::MsgDlgBtn::Cancel},
-                                0) == platform::mrRetry;
+    // The system's own retry box: Retry comes first and is the default, so a player who has closed
+    // the game goes on with Enter.
+    return platform::MessageBox(message, "Warning",
+                                platform::mb::RetryCancel | platform::mb::IconWarning) ==
+           platform::mrRetry;
 }
 
 bool WindowFrontEnd::WaitBehindNotice(
