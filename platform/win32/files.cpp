@@ -62,7 +62,8 @@ std::string CurrentDirectory() {
     return directory;
 }
 
-void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path) {
+void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path,
+                     Durability durability) {
     const win32::UniqueKernelHandle file = win32::OwnFileHandle(CreateFileA(
         path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
@@ -73,6 +74,9 @@ void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& p
     if (WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written,
                   nullptr) == FALSE ||
         written != contents.size()) {
+        win32::ThrowLastError("Cannot write file \"" + path + "\"");
+    }
+    if (durability == Durability::OnDisk && FlushFileBuffers(file.get()) == FALSE) {
         win32::ThrowLastError("Cannot write file \"" + path + "\"");
     }
 }
