@@ -17,6 +17,17 @@ add_custom_command(
     VERBATIM)
 add_custom_target(infozip_unzip ALL DEPENDS ${TRVKAU_UNZIP_EXE} ${TRVKAU_UNZIP_LICENSE})
 
+# The same tool as others ship it, without our manifest and patch, for the tests only.
+set(TRVKAU_STOCK_UNZIP_EXE ${CMAKE_BINARY_DIR}/unzip-stock/unzip.exe CACHE INTERNAL
+    "Info-ZIP unzip.exe without the program's manifest and patch; target infozip_unzip_stock")
+add_custom_command(
+    OUTPUT ${TRVKAU_STOCK_UNZIP_EXE}
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/build-unzip.sh --stock ${CMAKE_BINARY_DIR}/unzip-stock
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/build-unzip.sh
+    COMMENT "Building a stock unzip.exe from Debian's unzip source package"
+    VERBATIM)
+add_custom_target(infozip_unzip_stock DEPENDS ${TRVKAU_STOCK_UNZIP_EXE})
+
 install(PROGRAMS ${TRVKAU_UNZIP_EXE} DESTINATION .)
 install(FILES ${TRVKAU_UNZIP_LICENSE} DESTINATION .)
 

@@ -1,13 +1,17 @@
 #include "forms/form_UnZip.h"
 
+#include "forms/unzip_arguments.h"
+
 #include "platform/application.h"
 #include "platform/argument_quoting.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
 #include "platform/files.h"
+#include "platform/worker_thread.h"
 #include "updater/unzip_failure.h"
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 using namespace platform;
@@ -85,27 +89,31 @@ void TUnZipForm::SetTargetDir(const std::string& targetDir) {
     FTargetDir = targetDir;
 }
 
-void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log) {
+void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log,
+                          const std::function<void()>& verify) {
     if (FRunning) {
         return;
     }
     FSuccess = false;
+    FExitCode.reset();
     if (!AskBeforeOverwrite) {
         Show();
     }
-    const std::string commandLine = CommandLine(AskBeforeOverwrite);
-    log.push_back(commandLine);
+    log.push_back(CommandLine(AskBeforeOverwrite, FZipFile, FTargetDir));
     // unzip.exe takes a zip path with a wildcard character ("[" may be in any folder name) for a
     // pattern, and ends with status 0 when no file matches it: a missing package would count as
     // unpacked. The tool sees the path exactly as this program does, so this test decides for it.
     if (FileExists(FZipFile)) {
-        StartChild(commandLine, AskBeforeOverwrite);
+        StartChild(AskBeforeOverwrite);
         WaitForChild();
     }
     if (!FSuccess) {
         MessageBox("ERROR: Unzip process failed!", "Error", mb::Ok | mb::IconError);
         Hide();
         throw EUnzipFailed("Unzip process failed", FExitCode);
+    }
+    if (verify) {
+        Verify(verify);
     }
     if (Visible()) {
         ProgressBar1.SetPosition(ProgressBar1.Max());
@@ -115,21 +123,36 @@ void TUnZipForm::RunUnzip(bool AskBeforeOverwrite, TRunLog& log) {
     }
 }
 
-std::string TUnZipForm::CommandLine(bool AskBeforeOverwrite) const {
-    return std::string("unzip.exe ") + (AskBeforeOverwrite ? "" : "-o ") + QuoteArgument(FZipFile) +
-           " -d " + QuoteArgument(FTargetDir);
+std::string TUnZipForm::CommandLine(bool AskBeforeOverwrite, const std::string& zipFile,
+                                    const std::string& targetDir) {
+    return std::string("unzip.exe ") + (AskBeforeOverwrite ? "" : "-o ") + QuoteArgument(zipFile) +
+           " -d " + QuoteArgument(targetDir);
 }
 
-void TUnZipForm::StartChild(const std::string& commandLine, bool AskBeforeOverwrite) {
+void TUnZipForm::StartChild(bool AskBeforeOverwrite) {
+    const UnzipArguments arguments = ShortUnzipArguments(FZipFile, FTargetDir);
     // By its full path: a search by name would also look in the current directory, where any
     // unzip.exe might lie.
     FProcessInfo =
-        ChildProcess::Start(ProgramDirectory() + "\\unzip.exe", commandLine,
-                            AskBeforeOverwrite ? ConsoleWindow::OwnWindow : ConsoleWindow::None);
+        ChildProcess::Start(ProgramDirectory() + "\\unzip.exe",
+                            CommandLine(AskBeforeOverwrite, arguments.zipFile, arguments.targetDir),
+                            AskBeforeOverwrite ? ConsoleWindow::OwnWindow : ConsoleWindow::None,
+                            arguments.workingDirectory);
     if (!FProcessInfo.HasProcess()) {
         MessageBox(kStartFailure, "Error", mb::Ok | mb::IconError);
         Hide();
         throw Exception("Failed to execute unzip.exe");
+    }
+}
+
+// The window stays live while the files are compared, which takes a while for a large package.
+void TUnZipForm::Verify(const std::function<void()>& verify) {
+    try {
+        RunAwayFromWindowThread(verify, [] {});
+    } catch (const std::exception& failure) {
+        MessageBox(failure.what(), "Error", mb::Ok | mb::IconError);
+        Hide();
+        throw;
     }
 }
 
@@ -149,9 +172,8 @@ void TUnZipForm::Timer1Timer() {
         ProgressBar1.StepIt();
         return;
     }
-    if (status.has_value()) {
-        FExitCode = *status;
-    } else {
+    FExitCode = status;
+    if (!status.has_value()) {
         // The end of a child whose status cannot be read stays unknown: it is stopped and the
         // unpacking counts as failed.
         FProcessInfo.Terminate(0);
@@ -173,6 +195,7 @@ void TUnZipForm::AskToTerminate() {
                    mb::YesNo | mb::IconQuestion | mb::DefButton2 | mb::TaskModal);
     if (answer == mrYes) {
         FProcessInfo.Terminate(kTerminatedExitCode);
+        FExitCode = kTerminatedExitCode;
         EndRun(false);
     } else {
         Timer1.SetEnabled(true);

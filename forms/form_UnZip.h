@@ -5,6 +5,8 @@
 #include "updater/run_log.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 // Unpacks a package with the unzip.exe beside the program and waits for it with the user interface
@@ -23,11 +25,12 @@ public:
     void SetZipFile(const std::string& zipFile);
     void SetTargetDir(const std::string& targetDir);
 
-    // Returns when the tool has ended with success. Without AskBeforeOverwrite the window shows and
-    // the tool overwrites silently; with it the window stays hidden and the tool asks in a console
-    // of its own. Fails with "Failed to execute unzip.exe" or "Unzip process failed" after telling
+    // Returns when the tool has ended with success and verify, run away from the window thread,
+    // has returned. Without AskBeforeOverwrite the window shows and the tool overwrites silently;
+    // with it the window stays hidden and the tool asks in a console of its own. Fails with "Failed
+    // to execute unzip.exe", "Unzip process failed" (EUnzipFailed) or verify's error after telling
     // the user. Does nothing while a child is running already.
-    void RunUnzip(bool AskBeforeOverwrite, TRunLog& log);
+    void RunUnzip(bool AskBeforeOverwrite, TRunLog& log, const std::function<void()>& verify = {});
 
     // Asks whether to kill the running child; kills it on Yes.
     void AskToTerminate();
@@ -38,9 +41,11 @@ private:
     bool FormCloseQuery();
     void Timer1Timer();
 
-    // The tool's command line, which is also the run-log line.
-    [[nodiscard]] std::string CommandLine(bool AskBeforeOverwrite) const;
-    void StartChild(const std::string& commandLine, bool AskBeforeOverwrite);
+    // The tool's command line; with the full paths, the run-log line.
+    [[nodiscard]] static std::string
+    CommandLine(bool AskBeforeOverwrite, const std::string& zipFile, const std::string& targetDir);
+    void StartChild(bool AskBeforeOverwrite);
+    void Verify(const std::function<void()>& verify);
     void WaitForChild();
     void EndRun(bool success);
 
@@ -48,7 +53,8 @@ private:
     platform::Label Label1;
     platform::Timer Timer1;
     platform::ChildProcess FProcessInfo;
-    std::uint32_t FExitCode = 0;
+    // The last exit status read from the child; nothing when none could be read.
+    std::optional<std::uint32_t> FExitCode;
     bool FRunning = false;
     std::string FZipFile;
     std::string FTargetDir;

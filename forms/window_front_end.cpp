@@ -5,6 +5,7 @@
 #include "forms/form_NewUpdaterVersion.h"
 #include "forms/form_UnZip.h"
 #include "forms/form_UpgradeQuestion.h"
+#include "forms/form_WaitNotice.h"
 #include "forms/please_wait_notice.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -64,8 +65,26 @@ void WindowFrontEnd::ShowMessage(const std::string& message) {
 }
 
 void WindowFrontEnd::RunUnzip(const std::string& zipFile, const std::string& targetDir,
-                              bool askBeforeOverwrite, TRunLog& log) {
+                              bool askBeforeOverwrite, TRunLog& log,
+                              const std::function<void()>& verify) {
     TUnZipForm unzipForm;
     unzipForm.SetZipAndTarget(zipFile, targetDir);
-    unzipForm.RunUnzip(askBeforeOverwrite, log);
+    unzipForm.RunUnzip(askBeforeOverwrite, log, verify);
+}
+
+bool WindowFrontEnd::AskToCloseGame(const std::string& message) {
+    // The system's own retry box: Retry comes first and is the default, so a player who has closed
+    // the game goes on with Enter.
+    return platform::MessageBox(message, "Warning",
+                                platform::mb::RetryCancel | platform::mb::IconWarning) ==
+           platform::mrRetry;
+}
+
+bool WindowFrontEnd::WaitBehindNotice(
+    const std::string& text, const std::function<void(const platform::StopSignal&)>& wait) {
+    const platform::ShownWindowsDisabled disabled;
+    platform::StopSignal stop;
+    const TWaitNoticeForm notice(text, stop);
+    platform::RunAwayFromWindowThread([&] { wait(stop); }, [&] { stop.Request(); });
+    return !stop.Requested();
 }

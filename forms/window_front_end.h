@@ -3,7 +3,7 @@
 #include "updater/update_front_end.h"
 
 // The update run's front end on the program's windows: the prompt and notice forms, the change-log
-// window, the message dialogs and the unzip window.
+// window, the message dialogs, the unzip window and the notice that waits for another run.
 class WindowFrontEnd : public UpdateFrontEnd {
 public:
     bool AskToUpdate(const std::string& message, const std::string& caption,
@@ -19,5 +19,8 @@ public:
     bool ShowChangeLog(const std::vector<std::string>& lines, const std::string& caption) override;
     void ShowMessage(const std::string& message) override;
     void RunUnzip(const std::string& zipFile, const std::string& targetDir, bool askBeforeOverwrite,
-                  TRunLog& log) override;
+                  TRunLog& log, const std::function<void()>& verify) override;
+    bool AskToCloseGame(const std::string& message) override;
+    bool WaitBehindNotice(const std::string& text,
+                          const std::function<void(const platform::StopSignal&)>& wait) override;
 };

@@ -1,7 +1,12 @@
 #include "lookup/zip_archive_check.h"
 
+#include "lookup/crc32.h"
+#include "platform/exception.h"
+
 #include <algorithm>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -18,6 +23,8 @@ constexpr std::size_t kZip64EndRecordSize = 56;
 constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
+constexpr std::uint16_t kUnicodePathExtraId = 0x7075;
+constexpr std::uint32_t kUtf8NameFlag = 1U << 11U;
 
 std::uint64_t LittleEndian(std::string_view bytes, std::size_t offset, std::size_t width) {
     std::uint64_t value = 0;
@@ -50,13 +57,63 @@ struct DirectoryEnd {
 // One entry of the central directory, with its ZIP64 values applied.
 struct CentralEntry {
     std::string_view name;
+    std::string_view extra;
+    std::uint32_t flags = 0;
+    std::uint32_t madeBy = 0; // the host system in the high byte, its zip version in the low one
+    std::uint64_t uncompressedSize = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t localHeaderOffset = 0;
 };
 
+// The UTF-8 name of an Info-ZIP Unicode Path field, when the field stands for this very name: a
+// program that renamed the entry without knowing the field leaves a checksum that no longer fits.
+std::optional<std::string> UnicodePath(std::string_view extra, std::string_view name) {
+    for (std::size_t at = 0; extra.size() - at >= 4;) {
+        const std::uint32_t id = U16(extra, at);
+        const std::size_t size = U16(extra, at + 2);
+        if (extra.size() - at - 4 < size) {
+            return std::nullopt;
+        }
+        const std::string_view field = extra.substr(at + 4, size);
+        if (id == kUnicodePathExtraId && field.size() >= 5 && field[0] == 1 &&
+            U32(field, 1) == Crc32(name)) {
+            return std::string(field.substr(5));
+        }
+        at += 4 + size;
+    }
+    return std::nullopt;
+}
+
+// Names that are not in UTF-8 are in a code page of the system that made the archive: the unzip
+// tool takes its OEM code page for DOS-like systems (and for the entries of a few Windows tools
+// that say so by their version), its ANSI code page for all others.
+ZipNameEncoding LegacyEncoding(std::uint32_t madeBy) {
+    constexpr std::uint32_t kFat = 0;
+    constexpr std::uint32_t kHpfs = 6;
+    constexpr std::uint32_t kNtfs = 11;
+    const std::uint32_t host = madeBy >> 8U;
+    const std::uint32_t version = madeBy & 0xffU;
+    const bool ansiFat = version == 25 || version == 26 || version == 40;
+    const bool oem =
+        (host == kFat && !ansiFat) || host == kHpfs || (host == kNtfs && version == 50);
+    return oem ? ZipNameEncoding::OemCodePage : ZipNameEncoding::AnsiCodePage;
+}
+
+ZipDirectoryEntry Describe(const CentralEntry& entry) {
+    if ((entry.flags & kUtf8NameFlag) != 0) {
+        return {std::string(entry.name), ZipNameEncoding::Utf8, entry.uncompressedSize};
+    }
+    if (std::optional<std::string> unicode = UnicodePath(entry.extra, entry.name)) {
+        return {std::move(*unicode), ZipNameEncoding::Utf8, entry.uncompressedSize};
+    }
+    return {std::string(entry.name), LegacyEncoding(entry.madeBy), entry.uncompressedSize};
+}
+
 class Checker {
 public:
-    explicit Checker(ArchiveBytes& archive) : archive_(archive), size_(archive.Size()) {}
+    // Collects the entries into entries, when given, as it checks them.
+    explicit Checker(ArchiveBytes& archive, std::vector<ZipDirectoryEntry>* entries = nullptr)
+        : archive_(archive), size_(archive.Size()), entries_(entries) {}
 
     std::string Defect() {
         if (size_ == 0) {
@@ -139,6 +196,9 @@ private:
             if (!LocalDataFits(entry, end.offset)) {
                 return "the data of \"" + std::string(entry.name) + "\" is missing or damaged";
             }
+            if (entries_ != nullptr) {
+                entries_->push_back(Describe(entry));
+            }
         }
         if (at != directory.size()) {
             return "its central directory holds more than its end record counts";
@@ -160,26 +220,27 @@ private:
             return false;
         }
         entry.name = directory.substr(at + kCentralHeaderSize, nameSize);
+        entry.madeBy = U16(directory, at + 4);
+        entry.flags = U16(directory, at + 8);
+        entry.uncompressedSize = U32(directory, at + 24);
         entry.compressedSize = U32(directory, at + 20);
         entry.localHeaderOffset = U32(directory, at + 42);
         const bool diskStartInZip64 = U16(directory, at + 34) == 0xffff;
         if (!diskStartInZip64 && U16(directory, at + 34) != 0) {
             return false;
         }
-        const bool uncompressedInZip64 = U32(directory, at + 24) == 0xffffffff;
-        const std::string_view extra =
-            directory.substr(at + kCentralHeaderSize + nameSize, extraSize);
+        entry.extra = directory.substr(at + kCentralHeaderSize + nameSize, extraSize);
         at += entrySize;
-        if (!uncompressedInZip64 && entry.compressedSize != 0xffffffff &&
+        if (entry.uncompressedSize != 0xffffffff && entry.compressedSize != 0xffffffff &&
             entry.localHeaderOffset != 0xffffffff) {
             return true;
         }
-        return ApplyZip64Extra(extra, uncompressedInZip64, entry);
+        return ApplyZip64Extra(entry);
     }
 
     // The ZIP64 extra field holds, in this order, the values that did not fit their headers.
-    static bool ApplyZip64Extra(std::string_view extra, bool uncompressedInZip64,
-                                CentralEntry& entry) {
+    static bool ApplyZip64Extra(CentralEntry& entry) {
+        const std::string_view extra = entry.extra;
         for (std::size_t at = 0; extra.size() - at >= 4;) {
             const std::uint32_t id = U16(extra, at);
             const std::size_t size = U16(extra, at + 2);
@@ -196,8 +257,7 @@ private:
                     values.remove_prefix(8);
                     return true;
                 };
-                std::uint64_t uncompressed = 0;
-                return (!uncompressedInZip64 || take(uncompressed)) &&
+                return (entry.uncompressedSize != 0xffffffff || take(entry.uncompressedSize)) &&
                        (entry.compressedSize != 0xffffffff || take(entry.compressedSize)) &&
                        (entry.localHeaderOffset != 0xffffffff || take(entry.localHeaderOffset));
             }
@@ -222,10 +282,19 @@ private:
 
     ArchiveBytes& archive_;
     std::uint64_t size_;
+    std::vector<ZipDirectoryEntry>* entries_;
 };
 
 } // namespace
 
 std::string ZipArchiveDefect(ArchiveBytes& archive) {
     return Checker(archive).Defect();
+}
+
+std::vector<ZipDirectoryEntry> ZipDirectoryEntries(ArchiveBytes& archive) {
+    std::vector<ZipDirectoryEntry> entries;
+    if (const std::string defect = Checker(archive, &entries).Defect(); !defect.empty()) {
+        throw Exception("The package is not a whole zip archive: " + defect);
+    }
+    return entries;
 }

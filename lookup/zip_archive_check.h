@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Random access to the bytes of an archive: the check reads only its end and its directory, never
 // the packed data, so its cost does not grow with the size of the package.
@@ -43,3 +44,24 @@ private:
 // A download cut short, an error page or an empty body fails this; damage inside the packed data
 // does not (the unzip tool finds that by the checksums).
 [[nodiscard]] std::string ZipArchiveDefect(ArchiveBytes& archive);
+
+// How the unzip tool reads the name of an entry.
+enum class ZipNameEncoding : std::uint8_t {
+    Utf8,         // marked as UTF-8, or given in UTF-8 by an Info-ZIP Unicode Path field
+    OemCodePage,  // the system's OEM code page: made on a DOS-like system
+    AnsiCodePage, // the system's ANSI code page: made on any other system
+};
+
+// One entry of an archive's central directory, by the name the unzip tool gives it.
+struct ZipDirectoryEntry {
+    std::string name; // the parts separated by "/"; a directory's name ends in "/"
+    ZipNameEncoding encoding = ZipNameEncoding::Utf8;
+    std::uint64_t size = 0; // unpacked
+
+    [[nodiscard]] bool IsDirectory() const { return name.ends_with('/'); }
+    bool operator==(const ZipDirectoryEntry&) const = default;
+};
+
+// The entries of the archive in the order of its central directory, read by the same rules as
+// ZipArchiveDefect; an Exception that names the defect when it is not one whole zip archive.
+[[nodiscard]] std::vector<ZipDirectoryEntry> ZipDirectoryEntries(ArchiveBytes& archive);

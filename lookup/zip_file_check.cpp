@@ -1,7 +1,6 @@
 #include "lookup/zip_file_check.h"
 
 #include "lookup/network_error.h"
-#include "lookup/zip_archive_check.h"
 #include "platform/input_file.h"
 
 namespace {
@@ -24,6 +23,11 @@ private:
 std::string ZipFileDefect(const std::string& path) {
     FileArchiveBytes archive(path);
     return ZipArchiveDefect(archive);
+}
+
+std::vector<ZipDirectoryEntry> ZipFileEntries(const std::string& path) {
+    FileArchiveBytes archive(path);
+    return ZipDirectoryEntries(archive);
 }
 
 void RequireDownloadedZipArchive(const std::string& path) {

@@ -36,6 +36,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
 namespace mb {
 inline constexpr unsigned Ok = 0x0;
 inline constexpr unsigned YesNo = 0x4;
+inline constexpr unsigned RetryCancel = 0x5;
 inline constexpr unsigned IconError = 0x10;
 inline constexpr unsigned IconQuestion = 0x20;
 inline constexpr unsigned IconWarning = 0x30;

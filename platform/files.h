@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@ namespace platform {
 // Whether path names an existing directory.
 [[nodiscard]] bool DirectoryExists(const std::string& path);
 
+// The size of the file at path; nothing when there is no file (or only a directory) there.
+[[nodiscard]] std::optional<std::uint64_t> FileSize(const std::string& path);
+
 // The working directory of the process as the system gives it: no trailing backslash except for
 // the root of a drive.
 [[nodiscard]] std::string CurrentDirectory();
@@ -18,9 +23,14 @@ namespace platform {
 // The whole file, byte for byte. Throws SystemError naming the file and the system's reason.
 [[nodiscard]] std::string ReadFileBytes(const std::string& path);
 
+// Whether a saved file must be on the disk itself before the save returns, so that a power cut
+// right after it cannot take it back.
+enum class Durability { Cached, OnDisk };
+
 // Replaces the file at path by the lines, each followed by CR LF, as 8-bit text without a
 // byte-order mark. Throws SystemError naming the file and the system's reason.
-void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path);
+void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path,
+                     Durability durability = Durability::Cached);
 
 // Creates the directory at path; its parent must exist. Throws SystemError carrying the system's
 // error code.

@@ -27,10 +27,12 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts the program file at programPath with commandLine (program name included), at normal
-    // priority with the system's default error mode, with this process's environment and current
-    // directory and no inherited handles. Returns an empty owner when the system refuses.
+    // priority with the system's default error mode, with this process's environment and no
+    // inherited handles, in workingDirectory (empty: this process's current directory). Returns an
+    // empty owner when the system refuses.
     [[nodiscard]] static ChildProcess Start(const std::string& programPath,
-                                            const std::string& commandLine, ConsoleWindow console);
+                                            const std::string& commandLine, ConsoleWindow console,
+                                            const std::string& workingDirectory = {});
 
     [[nodiscard]] bool HasProcess() const noexcept;
 

@@ -2,9 +2,11 @@
 # Measures what it costs to check a downloaded or cached package before it is trusted, on a
 # 100 MB package of 100 deflated entries: the program's own check (the end record and the central
 # directory against the file size, zip_check_benchmark) beside the unzip tool's test mode
-# (unzip.exe -tqq, which inflates every entry and compares its checksum). Both run under Wine; the
-# tool's figure includes the start of its process, as it would in the program. Each figure is the
-# best of RUNS runs.
+# (unzip.exe -tqq, which inflates every entry and compares its checksum). Then what the check after
+# every unpacking costs (each entry of the package compared with the folder: there, and of its
+# size) on a package of 2,000 files that unzip.exe has just unpacked, beside the unpacking itself.
+# Everything runs under Wine; the tool's figures include the start of its process, as they would in
+# the program. Each figure is the best of RUNS runs.
 #
 #   tools/benchmark-zip-check.sh [RUNS]      (default 3; builds the windows preset if needed)
 set -euo pipefail
@@ -50,3 +52,28 @@ done
 printf 'package: %.1f MB\n' "$(python3 -c "print($bytes / 1048576)")"
 printf '%-40s %12.6f s\n' "end record and central directory check" "$(printf '%s\n' "${ours[@]}" | best_of)"
 printf '%-40s %12.6f s\n' "unzip.exe -tqq (test mode)" "$(printf '%s\n' "${tool[@]}" | best_of)"
+
+python3 - "$work/files.zip" <<'PYTHON'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as package:
+    package.writestr("trolvik.exe", b"MZ" + bytes(200000))
+    for index in range(1, 2000):
+        package.writestr("data/part%04d.bin" % index, (b"troll %d " % index) * 512)
+PYTHON
+
+unpacking=()
+unpacked=()
+for _ in $(seq "$runs"); do
+    rm -rf "$work/game"
+    mkdir "$work/game"
+    start=$(date +%s.%N)
+    "$build/wine-run" "$build/unzip/unzip.exe" -qq -o "$(windows_path "$work/files.zip")" -d "$(windows_path "$work/game")" >/dev/null
+    unpacking+=("$(python3 -c "print($(date +%s.%N) - $start)")")
+    line=$("$build/wine-run" "$build/tools/benchmark/zip_check_benchmark.exe" "$(windows_path "$work/files.zip")" "$(windows_path "$work/game")" | tr -d '\r')
+    [[ $line == *entries=2000* ]] || { echo "the check after unpacking failed: $line" >&2; exit 1; }
+    unpacked+=("$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$line")")
+done
+
+printf 'package: 2000 files\n'
+printf '%-40s %12.6f s\n' "check of the unpacked files" "$(printf '%s\n' "${unpacked[@]}" | best_of)"
+printf '%-40s %12.6f s\n' "unzip.exe -o (the unpacking itself)" "$(printf '%s\n' "${unpacking[@]}" | best_of)"

@@ -6,9 +6,10 @@
 # this script too) has it read entry names that are not marked as UTF-8 in the system's legacy code
 # pages, as it would without that manifest, and marks the build as altered in its usage banner.
 #
-#   build-unzip.sh OUTPUT_DIR
+#   build-unzip.sh [--stock] OUTPUT_DIR
 #
-# Puts unzip.exe and Info-ZIP's licence (unzip-LICENSE.txt) into OUTPUT_DIR and fetches and builds
+# With --stock it builds Info-ZIP's unzip.exe as others ship it, without the manifest and the
+# patch: the tests meet such a build where a user kept one from elsewhere. Puts unzip.exe and Info-ZIP's licence (unzip-LICENSE.txt) into OUTPUT_DIR and fetches and builds
 # in OUTPUT_DIR/source. Does nothing when OUTPUT_DIR/unzip.exe is newer than this script, the
 # manifest and the patch. Installs the Debian packages it needs and a deb-src entry for the
 # machine's Debian sources when missing.
@@ -28,13 +29,18 @@ fail() {
     exit 1
 }
 
+stock=false
+if [[ ${1-} == --stock ]]; then
+    stock=true
+    shift
+fi
 if (($# != 1)); then
-    echo "usage: $me OUTPUT_DIR" >&2
+    echo "usage: $me [--stock] OUTPUT_DIR" >&2
     exit 2
 fi
 output=$(mkdir -p "$1" && cd "$1" && pwd) || fail "cannot create the output directory '$1'"
-if [[ $output/unzip.exe -nt $script && $output/unzip.exe -nt $manifest &&
-    $output/unzip.exe -nt $names_patch && -f $output/$license_name ]]; then
+if [[ $output/unzip.exe -nt $script && -f $output/$license_name ]] &&
+    { $stock || [[ $output/unzip.exe -nt $manifest && $output/unzip.exe -nt $names_patch ]]; }; then
     exit 0
 fi
 
@@ -179,10 +185,14 @@ step "installing the packages" install_packages
 step "adding the deb-src entry" add_source_entry
 step "apt-get source unzip" download_source
 step "dpkg-source -x" unpack_source
-step "applying unzip-legacy-names.patch" patch_names
-step "adding the manifest" add_manifest
+if ! $stock; then
+    step "applying unzip-legacy-names.patch" patch_names
+    step "adding the manifest" add_manifest
+fi
 step "compiling" compile
-step "checking the manifest of unzip.exe" check_manifest
+if ! $stock; then
+    step "checking the manifest of unzip.exe" check_manifest
+fi
 step "checking the DLLs of unzip.exe" check_imports
 
 current_step="copying the results"

@@ -14,7 +14,10 @@ std::string RecordPath(const std::string& trolvikDir) {
 } // namespace
 
 void BeginUnfinishedInstall(const std::string& trolvikDir, std::int32_t installedBefore) {
-    platform::SaveLinesToFile({text::FromInteger(installedBefore)}, RecordPath(trolvikDir));
+    // On the disk before unzip writes a byte: after a power cut the new trolvik.exe may be there,
+    // and only the record tells that the rest of the game may not.
+    platform::SaveLinesToFile({text::FromInteger(installedBefore)}, RecordPath(trolvikDir),
+                              platform::Durability::OnDisk);
 }
 
 void FinishUnfinishedInstall(const std::string& trolvikDir) noexcept {

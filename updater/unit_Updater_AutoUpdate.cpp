@@ -1,11 +1,22 @@
 #include "updater/unit_Updater.h"
 
 #include "platform/application.h"
+#include "platform/named_lock.h"
+#include "updater/install_waits.h"
 #include "updater/logged_run.h"
 
+#include <optional>
+
 void TUpdater::AutoUpdate(bool ForceUpdate) {
-    RunLogged(FTrolvikDir + "\\TrolvikAutoUpdate.log", [this, ForceUpdate](TRunLog& log) {
+    // Held until the run log is saved, so that a run waiting for this one finds the folder, the
+    // cache and the log as this run leaves them. In the global namespace: a scheduled run may
+    // start in another session than the user's.
+    std::optional<platform::NamedLock> folderLock;
+    RunLogged(FTrolvikDir + "\\TrolvikAutoUpdate.log", [&](TRunLog& log) {
         LogSettings(log);
+        WaitForOtherUpdates(FFrontEnd, log,
+                            folderLock.emplace(platform::DirectoryLockName(
+                                "Global\\TrolvikAutoUpdate.", FTrolvikDir)));
         platform::Screen::SetCursor(platform::Cursor::Busy);
         CheckForUpdates(log, ForceUpdate);
         if (FShouldTrolvikBeStarted) {

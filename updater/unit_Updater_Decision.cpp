@@ -49,6 +49,16 @@ UpgradeQuestion ComposeQuestion(std::int32_t target, std::int32_t installed,
             "Downgrade Trolvik to r" + FromInteger(target) + "?"};
 }
 
+// The source offers the revision that was installed before an unpacking that did not finish: the
+// game is neither that revision nor another, only a new unpacking makes it whole.
+UpgradeQuestion ComposeReinstallQuestion(std::int32_t target, const std::string& sourceName) {
+    return {"The last update of Trolvik did not finish, so the installed game may be incomplete. "
+            "The revision reported for \"" +
+                sourceName + "\" is r" + FromInteger(target) +
+                ", the one installed before that update. Do you wish to reinstall it?",
+            "Reinstall Trolvik r" + FromInteger(target) + "?"};
+}
+
 } // namespace
 
 std::int32_t TUpdater::GetTargetRevision(TRunLog& log) const {
@@ -98,25 +108,37 @@ void TUpdater::CheckForUpdates(TRunLog& log, bool ForceUpdate) {
     platform::Application::ProcessMessages();
     const std::int32_t target = GetTargetRevision(log);
     FInstalledRevision = GetInstalledRevision(log, ForceUpdate);
+    // Whatever the revisions say, the files of the game may be a mix of two of them: the
+    // unpacking is done again, and the question, if any, says so.
+    const bool unfinished =
+        !ForceUpdate && RevisionBeforeUnfinishedInstall(FTrolvikDir).has_value();
     log.emplace_back(
         "Pre checking if reported revision for current revision source is diferent than installed");
-    if (target == FInstalledRevision && !ForceUpdate) {
+    const bool sameRevision = target == FInstalledRevision && !ForceUpdate;
+    if (sameRevision && !unfinished) {
         return;
     }
-    log.emplace_back("The reported revision for current revision source is diferent than the "
-                     "installed");
+    log.emplace_back(sameRevision ? "The reported revision for current revision source is the one "
+                                    "installed before the unfinished unpacking, so reinstall it"
+                                  : "The reported revision for current revision source is "
+                                    "diferent than the installed");
     if (!FAskBeforeUpdate || ForceUpdate) {
         log.emplace_back("User don't want to get asked, so just update");
-        Update(log, target, ForceUpdate);
+        Update(log, target, ForceUpdate || unfinished);
         return;
     }
     log.emplace_back("User want to be asked before update, so ask user");
-    const UpgradeQuestion question =
-        ComposeQuestion(target, FInstalledRevision, GetRevisionSourceName(FRevisionLookupSource));
+    const std::string sourceName = GetRevisionSourceName(FRevisionLookupSource);
+    const UpgradeQuestion question = sameRevision
+                                         ? ComposeReinstallQuestion(target, sourceName)
+                                         : ComposeQuestion(target, FInstalledRevision, sourceName);
     bool skipNextTime = false;
     if (FFrontEnd.AskToUpdate(question.message, question.caption, skipNextTime)) {
         log.emplace_back("User wanted to update, so lets do so :)");
         FAskBeforeUpdate = !skipNextTime;
-        Update(log, target, ForceUpdate);
+        Update(log, target, ForceUpdate || unfinished);
+    } else if (unfinished) {
+        log.emplace_back("User don't want to update, so Trolvik may be incomplete: the last "
+                         "unpacking into the Trolvik directory did not finish");
     }
 }

@@ -3,8 +3,10 @@
 #include "platform/exception.h"
 #include "platform/text_rules.h"
 #include "updater/damaged_package.h"
+#include "updater/install_waits.h"
 #include "updater/unfinished_install.h"
 #include "updater/unit_QuitException.h"
+#include "updater/unpacked_package.h"
 #include "updater/unzip_failure.h"
 
 #include <exception>
@@ -36,6 +38,10 @@ void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdat
 
 void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
     log.emplace_back("InstallZip procedure");
+    // A running game keeps its files from being replaced, and the unzip tool would go on with the
+    // others: half a game.
+    WaitUntilGameIsClosed(FFrontEnd, log,
+                          ExecutablesPresent(PackageEntries(zipFilePath), FTrolvikDir));
     BeginUnfinishedInstall(FTrolvikDir, FInstalledRevision);
     if (!Unzip(zipFilePath, log)) {
         log.emplace_back("Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
@@ -47,14 +53,21 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
 
 bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
     try {
-        FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log);
+        FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log, [&] {
+            RequireUnpackedWhole(PackageEntries(zipFilePath), FTrolvikDir, !FAskBeforeOverwrite);
+        });
+    } catch (const EUnpackingIncomplete& incomplete) {
+        // The same bytes would not unpack differently: the package stays, and the record makes
+        // the next run try again.
+        log.push_back("ERROR: " + incomplete.Message());
+        return false;
     } catch (const EUnzipFailed& failure) {
         // The unzip runner has told the user already; the caller turns this into a quiet quit.
-        if (failure.ArchiveIsDamaged()) {
+        if (failure.ArchiveIsRefused()) {
             DiscardDamagedPackage(
                 log, zipFilePath,
-                "unzip.exe found it damaged (exit status " +
-                    text::FromInteger(static_cast<std::int32_t>(failure.ExitStatus())) + ")");
+                "unzip.exe could not unpack it (exit status " +
+                    text::FromInteger(static_cast<std::int64_t>(*failure.ExitStatus())) + ")");
         }
         return false;
     } catch (const std::exception&) {

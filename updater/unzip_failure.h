@@ -3,27 +3,37 @@
 #include "platform/exception.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// The unzip tool ran and ended with a failure status. The unzip runner throws it once it has told
-// the user; a run that failed in another way (the tool missing, stopped by the user) carries 0.
+// The unpacking failed. The unzip runner throws it once it has told the user. It carries the
+// tool's exit status when the tool ran to an end of its own or was stopped by the user (80), and
+// nothing when the tool could not be started, its status could not be read, or it did not run.
 class EUnzipFailed : public Exception {
 public:
-    EUnzipFailed(const std::string& message, std::uint32_t exitStatus)
+    EUnzipFailed(const std::string& message, std::optional<std::uint32_t> exitStatus)
         : Exception(message), exitStatus_(exitStatus) {}
 
-    [[nodiscard]] std::uint32_t ExitStatus() const noexcept { return exitStatus_; }
+    [[nodiscard]] std::optional<std::uint32_t> ExitStatus() const noexcept { return exitStatus_; }
 
-    // Whether the tool found the archive itself broken (a fault in its format or its checksums, or
-    // its end reached early): unpacking the same file again cannot succeed.
-    [[nodiscard]] bool ArchiveIsDamaged() const noexcept {
-        constexpr std::uint32_t kFormatError = 2;
-        constexpr std::uint32_t kSevereFormatError = 3;
-        constexpr std::uint32_t kEarlyEnd = 51;
-        return exitStatus_ == kFormatError || exitStatus_ == kSevereFormatError ||
-               exitStatus_ == kEarlyEnd;
+    // Whether the tool's status speaks of the archive: a fault in its format or checksums, an end
+    // reached early, a method or an encryption it cannot unpack, entries it refused or had to
+    // rename. Unpacking the same file again would fail again, so a corrected package published
+    // under the same revision has to be fetched. A full disk (50), too little memory (4 to 8) and
+    // the user's stop (80) say nothing about the archive.
+    [[nodiscard]] bool ArchiveIsRefused() const noexcept {
+        constexpr std::uint32_t kFirstMemoryError = 4;
+        constexpr std::uint32_t kLastMemoryError = 8;
+        constexpr std::uint32_t kDiskFull = 50;
+        constexpr std::uint32_t kUserStop = 80;
+        if (!exitStatus_ || *exitStatus_ == 0) {
+            return false;
+        }
+        const std::uint32_t status = *exitStatus_;
+        return !(status >= kFirstMemoryError && status <= kLastMemoryError) &&
+               status != kDiskFull && status != kUserStop;
     }
 
 private:
-    std::uint32_t exitStatus_;
+    std::optional<std::uint32_t> exitStatus_;
 };

@@ -63,9 +63,23 @@ public:
     // A message with one OK button.
     virtual void ShowMessage(const std::string& message) = 0;
 
-    // Unpacks zipFile over targetDir with the unzip tool and logs its command line. Returns when
-    // the tool has ended with success; otherwise tells the user and throws. With askBeforeOverwrite
-    // the tool asks the user about every file it would replace.
+    // Unpacks zipFile over targetDir with the unzip tool and logs its command line. Once the tool
+    // has ended with success, runs verify, which must not touch a window, and returns when verify
+    // does. When the tool fails, or verify throws, tells the user and throws (verify's error
+    // unchanged). With askBeforeOverwrite the tool asks the user about every file it would
+    // replace.
     virtual void RunUnzip(const std::string& zipFile, const std::string& targetDir,
-                          bool askBeforeOverwrite, TRunLog& log) = 0;
+                          bool askBeforeOverwrite, TRunLog& log,
+                          const std::function<void()>& verify) = 0;
+
+    // Tells the user, with Retry and Cancel, that the game still runs and must be closed first.
+    // True when the user chose Retry; false for Cancel or any other way of closing.
+    virtual bool AskToCloseGame(const std::string& message) = 0;
+
+    // Runs wait, which must not touch a window, behind a notice with text and a Cancel button.
+    // wait must end soon once the stop signal it is given is requested, which Cancel does (and the
+    // program's end). True when wait ended by itself, false when it was stopped; an error of wait
+    // passes unchanged.
+    virtual bool WaitBehindNotice(const std::string& text,
+                                  const std::function<void(const platform::StopSignal&)>& wait) = 0;
 };

@@ -38,6 +38,15 @@ bool DirectoryExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == FALSE ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32U) | data.nFileSizeLow;
+}
+
 std::string CurrentDirectory() {
     // The directory can change between the two calls; ask again until the buffer was large enough.
     std::string directory;
@@ -53,7 +62,8 @@ std::string CurrentDirectory() {
     return directory;
 }
 
-void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path) {
+void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path,
+                     Durability durability) {
     const win32::UniqueKernelHandle file = win32::OwnFileHandle(CreateFileA(
         path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
@@ -64,6 +74,9 @@ void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& p
     if (WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written,
                   nullptr) == FALSE ||
         written != contents.size()) {
+        win32::ThrowLastError("Cannot write file \"" + path + "\"");
+    }
+    if (durability == Durability::OnDisk && FlushFileBuffers(file.get()) == FALSE) {
         win32::ThrowLastError("Cannot write file \"" + path + "\"");
     }
 }

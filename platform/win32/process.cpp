@@ -20,7 +20,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept = default;
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept = default;
 
 ChildProcess ChildProcess::Start(const std::string& programPath, const std::string& commandLine,
-                                 ConsoleWindow console) {
+                                 ConsoleWindow console, const std::string& workingDirectory) {
     DWORD flags = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS;
     // No console rather than a hidden one: a hidden console comes with a console host process,
     // and a host whose program is killed while attaching to it lives on (Wine's does), holding this
@@ -36,7 +36,8 @@ ChildProcess ChildProcess::Start(const std::string& programPath, const std::stri
     line.push_back('\0');
     ChildProcess child;
     if (CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                       nullptr, &startup, &started) == FALSE) {
+                       workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
+                       &started) == FALSE) {
         return child;
     }
     child.handles_ = std::make_unique<Handles>();

@@ -3,6 +3,7 @@
 #include "platform/tls_channel.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/scoped_handles.h"
+#include "platform/win32/wide_text.h"
 
 #include <wincrypt.h>
 
@@ -103,15 +104,6 @@ UniqueChain BuildChain(PCCERT_CONTEXT certificate, const std::string& host) {
         Refuse(host, "its chain cannot be built: " + DescribeError(code), code);
     }
     return UniqueChain(chain);
-}
-
-std::wstring Widen(const std::string& text) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                        length);
-    return wide;
 }
 
 } // namespace

@@ -23,6 +23,7 @@ constexpr std::uint32_t kProgramTimeoutMilliseconds = 45000;
 constexpr const char* kWindowTimeoutSeconds = "40";
 constexpr std::uint32_t kDriverTimeoutMilliseconds = 60000;
 constexpr auto kGameStartTimeout = std::chrono::seconds(10);
+constexpr auto kUnpackingTimeout = std::chrono::seconds(60);
 
 constexpr std::array<const char*, 4> kGameFixtures{"r987", "r988", "r990", "unreadable"};
 
@@ -38,16 +39,12 @@ std::string RevisionGame(int revision) {
     return name;
 }
 
-// The nightly package of a revision: its game and its change log.
-// With gameUnknownMethod the package is whole, but the unzip tool cannot unpack its game.
+// The nightly package of a revision (PackageEntries). With gameUnknownMethod the package is whole,
+// but the unzip tool cannot unpack its game.
 std::string PackageOf(int revision, bool gameUnknownMethod = false, int dataFiles = 0) {
-    std::vector<test_support::ZipEntry> entries{
-        {.name = "trolvik.exe",
-         .content = test_support::ReadFileBytes(GameFixture(RevisionGame(revision))),
-         .unknownMethod = gameUnknownMethod},
-        {"changes.log", ChangeLogOf(revision)}};
-    for (int file = 1; file <= dataFiles; ++file) {
-        entries.push_back({"data/" + std::to_string(file) + ".bin", std::string(4096, 'd')});
+    std::vector<test_support::ZipEntry> entries = PackageEntries(revision, dataFiles);
+    if (gameUnknownMethod) {
+        entries.front().unsupportedMethod = test_support::kWavPack;
     }
     return test_support::MakeZip(entries);
 }
@@ -117,6 +114,16 @@ std::string Utf8Text(const std::filesystem::path& path) {
 
 } // namespace
 
+std::vector<test_support::ZipEntry> PackageEntries(int revision, int dataFiles) {
+    std::vector<test_support::ZipEntry> entries{
+        {"trolvik.exe", test_support::ReadFileBytes(GameFixture(RevisionGame(revision)))},
+        {"changes.log", ChangeLogOf(revision)}};
+    for (int file = 1; file <= dataFiles; ++file) {
+        entries.push_back({"data/" + std::to_string(file) + ".bin", std::string(4096, 'd')});
+    }
+    return entries;
+}
+
 std::string InstalledProgramDirectory() {
     return test_support::WindowsPathOfHostPath(TRVKAU_INSTALLED_PROGRAM_DIR);
 }
@@ -125,7 +132,8 @@ EndToEndRun::EndToEndRun(bool ownGameDirectory, const std::string& gameDirectory
     : game_(ownGameDirectory ? work_ / gameDirectoryName : work_.Path()),
       nightly_(test_support::CompiledInPort(server_addresses::kNightlyServer)),
       public_(test_support::CompiledInPort(server_addresses::kPublicServer)),
-      self_(test_support::CompiledInPort(server_addresses::kSelfServer)) {
+      self_(test_support::CompiledInPort(server_addresses::kSelfServer)),
+      programDirectory_(InstalledProgramDirectory()) {
     if (ownGameDirectory) {
         test_support::MakeDirectory(game_);
     }
@@ -172,11 +180,43 @@ void EndToEndRun::ServeSlowPackage(int revision, std::chrono::milliseconds durat
 }
 
 void EndToEndRun::ServePackageWithDataFiles(int revision, int dataFiles) {
-    nightly_.Serve("/win32/" + PackageName(revision),
-                   Reply::Document(PackageOf(revision, false, dataFiles)));
+    ServePackageBytes(revision, PackageOf(revision, false, dataFiles));
 }
 
-void EndToEndRun::PutInCache(const CachedPackage& package) {
+void EndToEndRun::ServePackageBytes(int revision, const std::string& bytes) {
+    nightly_.Serve("/win32/" + PackageName(revision), Reply::Document(bytes));
+}
+
+void EndToEndRun::WriteUnfinishedInstallRecord(int revisionBefore) {
+    MakeCacheDirectories();
+    test_support::WriteFileBytes(game_ + "\\AutoUpdateCache\\unfinished_install.txt",
+                                 std::to_string(revisionBefore) + "\r\n");
+}
+
+void EndToEndRun::UseUnzipTool(const std::string& unzipExe) {
+    programDirectory_ = work_ / "program";
+    test_support::MakeDirectory(programDirectory_);
+    for (const char* file : {"TrolvikAutoUpdate.exe", "unzip.exe"}) {
+        test_support::WriteFileBytes(
+            programDirectory_ + "\\" + file,
+            test_support::ReadFileBytes(std::string(file) == "unzip.exe"
+                                            ? unzipExe
+                                            : InstalledProgramDirectory() + "\\" + file));
+    }
+}
+
+void EndToEndRun::StartGame() {
+    const std::string game = game_ + "\\trolvik.exe";
+    gameProcess_ = std::make_unique<test_support::BackgroundProcess>(
+        game, Quoted(game) + " --keep-running", game_);
+}
+
+void EndToEndRun::StopGame() {
+    gameProcess_->Kill();
+    gameProcess_.reset();
+}
+
+void EndToEndRun::MakeCacheDirectories() const {
     const std::string root = game_ + "\\AutoUpdateCache";
     for (const std::string& directory :
          {root, root + "\\LastNightly", root + "\\CoopPublicServer"}) {
@@ -184,7 +224,12 @@ void EndToEndRun::PutInCache(const CachedPackage& package) {
             test_support::MakeDirectory(directory);
         }
     }
-    test_support::WriteFileBytes(root + "\\" + package.cache + "\\" + PackageName(package.revision),
+}
+
+void EndToEndRun::PutInCache(const CachedPackage& package) {
+    MakeCacheDirectories();
+    test_support::WriteFileBytes(game_ + "\\AutoUpdateCache\\" + package.cache + "\\" +
+                                     PackageName(package.revision),
                                  PackageOf(package.revision));
 }
 
@@ -197,9 +242,9 @@ void EndToEndRun::AnnounceUpdaterVersion(int versionNumber) {
 }
 
 void EndToEndRun::StartProgram(const std::string& arguments) {
-    const std::string program = InstalledProgramDirectory() + "\\TrolvikAutoUpdate.exe";
-    program_ = std::make_unique<test_support::BackgroundProcess>(
-        program, Quoted(program) + (arguments.empty() ? "" : " " + arguments), WorkingDirectory());
+    const std::string program = programDirectory_ + "\\TrolvikAutoUpdate.exe";
+    programs_.push_back(std::make_unique<test_support::BackgroundProcess>(
+        program, Quoted(program) + (arguments.empty() ? "" : " " + arguments), WorkingDirectory()));
 }
 
 test_support::ProcessOutput EndToEndRun::RunDriver(const std::string& arguments) const {
@@ -231,7 +276,37 @@ Lines EndToEndRun::ReadWindow(const std::string& captionOrText) {
 }
 
 std::uint32_t EndToEndRun::WaitForProgramEnd() {
-    return program_->WaitForExit(kProgramTimeoutMilliseconds);
+    std::uint32_t status = 0;
+    for (const auto& program : programs_) {
+        status = std::max(status, program->WaitForExit(kProgramTimeoutMilliseconds));
+    }
+    return status;
+}
+
+void EndToEndRun::CutPowerWhenUnpacked(int dataFiles) {
+    const std::filesystem::path data = Utf8Path(game_ + "\\data");
+    const auto deadline = std::chrono::steady_clock::now() + kUnpackingTimeout;
+    const auto unpacked = [&data] {
+        std::error_code error;
+        return std::filesystem::exists(data, error)
+                   ? std::distance(std::filesystem::directory_iterator(data, error),
+                                   std::filesystem::directory_iterator())
+                   : 0;
+    };
+    while (unpacked() < dataFiles) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("the unzip tool did not unpack " + std::to_string(dataFiles) +
+                                     " files in time");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The program first, so that it cannot see its tool end; then at once the tool.
+    const std::vector<std::uint32_t> tools = test_support::ChildProcessIds(programs_.back()->Id());
+    programs_.back()->Kill();
+    for (const std::uint32_t tool : tools) {
+        test_support::KillProcess(tool);
+    }
+    programs_.pop_back();
 }
 
 Lines EndToEndRun::WatchDownloadNotice() {
@@ -313,6 +388,25 @@ std::string EndToEndRun::WorkingDirectoryOfStartedGame() const {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return test_support::PathExists(record) ? test_support::ReadFileBytes(record) : "";
+}
+
+Lines EndToEndRun::DifferencesFrom(const std::vector<test_support::ZipEntry>& entries) const {
+    Lines differences;
+    for (const test_support::ZipEntry& entry : entries) {
+        std::string path = entry.name;
+        std::ranges::replace(path, '/', '\\');
+        const std::string file = game_ + "\\" + path;
+        if (!test_support::PathExists(file)) {
+            differences.push_back(path + " is missing");
+        } else if (test_support::ReadFileBytes(file) != entry.content) {
+            differences.push_back(path + " differs");
+        }
+    }
+    return differences;
+}
+
+bool EndToEndRun::UnfinishedInstallRecordExists() const {
+    return test_support::PathExists(game_ + "\\AutoUpdateCache\\unfinished_install.txt");
 }
 
 std::vector<int> EndToEndRun::DownloadedPackages() const {

@@ -4,6 +4,7 @@
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/zip_writer.h"
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,10 @@ namespace e2e {
 
 // The directory into which the build installed the program, as the program sees it.
 std::string InstalledProgramDirectory();
+
+// The entries of a revision's nightly package: its game, its change log and dataFiles small files
+// below data/.
+std::vector<test_support::ZipEntry> PackageEntries(int revision, int dataFiles = 0);
 
 // The world of one end-to-end run: a working directory for the installed program, a game
 // directory, the three servers on the ports compiled into the program, the program started as a
@@ -36,11 +41,24 @@ public:
     void ServeSlowPackage(int revision, std::chrono::milliseconds duration);
     // The package with dataFiles small files more, below data\, which take the unzip tool a while.
     void ServePackageWithDataFiles(int revision, int dataFiles);
+    // These bytes as the package of revision.
+    void ServePackageBytes(int revision, const std::string& bytes);
+    // The record of an unpacking that did not finish, made when revisionBefore was installed.
+    void WriteUnfinishedInstallRecord(int revisionBefore);
+    // The program runs from a folder of its own, with this unzip.exe beside it.
+    void UseUnzipTool(const std::string& unzipExe);
+    // Starts the game in the game directory, as a player would, and keeps it running until
+    // StopGame, which ends it as a player closing it would.
+    void StartGame();
+    void StopGame();
     void PutInCache(const CachedPackage& package);
     void AnnounceUpdaterVersion(int versionNumber);
 
-    // The run.
+    // The run. A second start runs a second program beside the first.
     void StartProgram(const std::string& arguments);
+    // Once the unzip tool has written dataFiles files below data\, ends the last program started
+    // and its unzip tool at once, as a power loss would.
+    void CutPowerWhenUnpacked(int dataFiles);
     // Waits for the window, ticks and presses as the step says, and returns the lines of texts the
     // window showed when the button was pressed. Throws std::runtime_error when the window or a
     // control of it does not come.
@@ -50,6 +68,7 @@ public:
     // Waits for the window (one without a title by a text it shows) and returns, line by line,
     // what a screen reader reads there. Throws std::runtime_error when the window does not come.
     Lines ReadWindow(const std::string& captionOrText);
+    // Waits for every program started; the highest exit status.
     std::uint32_t WaitForProgramEnd();
     // Until the package download notice has gone, asks it for an answer every 200 ms; one
     // "answer_ms=N position=P" line each time, with the progress bar's position.
@@ -71,6 +90,10 @@ public:
     // The working directory the game recorded when it was started; waits a while for it.
     [[nodiscard]] std::string WorkingDirectoryOfStartedGame() const;
     [[nodiscard]] std::vector<int> DownloadedPackages() const;
+    // What of the package's entries the game directory lacks or holds with other bytes, one line
+    // each; empty when it holds every file of the package byte for byte.
+    [[nodiscard]] Lines DifferencesFrom(const std::vector<test_support::ZipEntry>& entries) const;
+    [[nodiscard]] bool UnfinishedInstallRecordExists() const;
 
     [[nodiscard]] const std::string& WorkingDirectory() const { return work_.Path(); }
     [[nodiscard]] const std::string& GameDirectory() const { return game_; }
@@ -82,13 +105,16 @@ public:
 private:
     test_support::ProcessOutput RunDriver(const std::string& arguments) const;
     Lines WatchAnswers(const std::string& caption) const;
+    void MakeCacheDirectories() const;
 
     test_support::TemporaryDirectory work_;
     std::string game_;
     test_support::LoopbackHttpServer nightly_;
     test_support::LoopbackHttpServer public_;
     test_support::LoopbackHttpServer self_;
-    std::unique_ptr<test_support::BackgroundProcess> program_;
+    std::string programDirectory_;
+    std::vector<std::unique_ptr<test_support::BackgroundProcess>> programs_;
+    std::unique_ptr<test_support::BackgroundProcess> gameProcess_;
 };
 
 } // namespace e2e

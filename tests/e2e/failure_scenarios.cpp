@@ -29,7 +29,8 @@ const std::vector<Scenario> kFailureScenarios{
      .gameDirectoryAfter =
          Join({CacheWith({}, {}), {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}}),
      .downloadedPackages = {990}},
-    // unzip.exe fails on the package: its message box, then a quiet end without an error box.
+    // unzip.exe fails on the package: its message box, then a quiet end without an error box. The
+    // package leaves the cache, so that a corrected one under the same revision is fetched.
     {.name = "PackageCannotBeUnpacked",
      .installedGame = "r987",
      .settings = {.skipChangeLog = true, .askBeforeUpdate = false},
@@ -42,12 +43,15 @@ const std::vector<Scenario> kFailureScenarios{
                      UpdateWithoutAsking(),
                      DownloadedPackage("LastNightly", 990),
                      Unpacking("LastNightly", 990),
-                     {"Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
+                     {"Damaged zip file deleted from the cache: "
+                      "\"{game}\\AutoUpdateCache\\LastNightly\\TRVK-win32-nightly-r990.zip\" "
+                      "Reason: unzip.exe could not unpack it (exit status 81)",
+                      "Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
                       "because Unzip failed",
                       "QuitException detected with message: Unzip failed"}}),
      .gameAfter = "r987",
      // The record keeps the next run from trusting what the tool may have written.
-     .gameDirectoryAfter = Join({CacheWith({990}, {}),
+     .gameDirectoryAfter = Join({CacheWith({}, {}),
                                  {"AutoUpdateCache\\unfinished_install.txt",
                                   "TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}}),
      .downloadedPackages = {990}},

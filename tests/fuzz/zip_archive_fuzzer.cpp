@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the zip archive check. Besides the sanitizers' findings, the check must
-// ask only for bytes within the archive.
+// Feeds arbitrary bytes to the zip archive check and the reading of the entries of a whole archive.
+// Besides the sanitizers' findings, the check must ask only for bytes within the archive.
 
 #include "lookup/zip_archive_check.h"
 
@@ -33,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the fuzzer hands raw bytes.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     BoundedArchiveBytes archive(bytes);
-    static_cast<void>(ZipArchiveDefect(archive));
+    if (ZipArchiveDefect(archive).empty()) {
+        // A whole archive gives its entries, whatever they hold.
+        static_cast<void>(ZipDirectoryEntries(archive));
+    }
     return 0;
 }

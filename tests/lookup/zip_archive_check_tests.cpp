@@ -1,4 +1,5 @@
 #include "lookup/zip_archive_check.h"
+#include "platform/exception.h"
 #include "tests/support/case_name.h"
 #include "tests/support/zip_writer.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +135,94 @@ TEST(ZipArchiveCheckCutTest, EveryPrefixOfAPackageIsDefective) {
         for (std::size_t size = 0; size < archive.size(); ++size) {
             EXPECT_NE(Defect(archive.substr(0, size)), "") << "cut at " << size;
         }
+    }
+}
+
+// The names and sizes that the unpacking is checked against: what the unzip tool writes.
+struct EntriesCase {
+    const char* name;
+    std::function<std::string()> bytes;
+    std::vector<ZipDirectoryEntry> entries;
+};
+
+void PrintTo(const EntriesCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ZipDirectoryEntriesTest : public testing::TestWithParam<EntriesCase> {};
+
+TEST_P(ZipDirectoryEntriesTest, AreReadAsTheUnzipToolReadsThem) {
+    const std::string bytes = GetParam().bytes();
+    StringArchiveBytes archive(bytes);
+    EXPECT_EQ(ZipDirectoryEntries(archive), GetParam().entries);
+}
+
+// "Jürgen" in UTF-8, and in the OEM code page of Western Europe: the bytes stay as they are, only
+// the code page to read them in is told.
+const std::string kUtf8Name = "J\xC3\xBCrgen.txt";
+const std::string kLegacyName = "J\x81rgen.txt";
+
+std::string WithUnicodePathRenamed() {
+    // A later tool renamed the entry and left the Unicode Path field of the old name.
+    std::string archive = MakeZip(
+        {{.name = kLegacyName, .content = "x", .nameIsUtf8 = false, .unicodePath = kUtf8Name}});
+    for (std::size_t at = archive.find(kLegacyName); at != std::string::npos;
+         at = archive.find(kLegacyName, at + 1)) {
+        archive[at] = 'K';
+    }
+    return archive;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, ZipDirectoryEntriesTest,
+    testing::Values(
+        EntriesCase{"FilesAndDirectoriesInOrder",
+                    [] { return kPackage; },
+                    {{"trolvik.exe", ZipNameEncoding::OemCodePage, 3000},
+                     {"data/", ZipNameEncoding::OemCodePage, 0},
+                     {"changes.log", ZipNameEncoding::OemCodePage, 13}}},
+        EntriesCase{"MarkedAsUtf8",
+                    [] {
+                        return MakeZip({{kUtf8Name, "abc"}});
+                    },
+                    {{kUtf8Name, ZipNameEncoding::Utf8, 3}}},
+        EntriesCase{
+            "UnmarkedFromADosLikeSystem",
+            [] { return MakeZip({{.name = kLegacyName, .content = "", .nameIsUtf8 = false}}); },
+            {{kLegacyName, ZipNameEncoding::OemCodePage, 0}}},
+        EntriesCase{"UnmarkedFromUnix",
+                    [] {
+                        return MakeZip({{.name = kLegacyName,
+                                         .content = "",
+                                         .nameIsUtf8 = false,
+                                         .madeBy = test_support::ZipHost::Unix}});
+                    },
+                    {{kLegacyName, ZipNameEncoding::AnsiCodePage, 0}}},
+        EntriesCase{"UnicodePathField",
+                    [] {
+                        return MakeZip({{.name = kLegacyName,
+                                         .content = "x",
+                                         .nameIsUtf8 = false,
+                                         .unicodePath = kUtf8Name}});
+                    },
+                    {{kUtf8Name, ZipNameEncoding::Utf8, 1}}},
+        EntriesCase{"UnicodePathFieldOfAnOldName",
+                    WithUnicodePathRenamed,
+                    {{"K\x81rgen.txt", ZipNameEncoding::OemCodePage, 1}}},
+        EntriesCase{"SizeInZip64Field",
+                    [] { return Zip64Archive(); },
+                    {{"a.txt", ZipNameEncoding::OemCodePage, 5}}}),
+    test_support::CaseName());
+
+TEST(ZipDirectoryEntriesDefectTest, NameTheDefect) {
+    const std::string cut = kPackage.substr(0, kPackage.size() - 1);
+    StringArchiveBytes archive(cut);
+    try {
+        static_cast<void>(ZipDirectoryEntries(archive));
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_THAT(error.Message(),
+                    testing::StartsWith("The package is not a whole zip archive: "));
     }
 }
 

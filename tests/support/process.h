@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -35,10 +36,21 @@ public:
     // running after timeoutMilliseconds (it is ended then).
     std::uint32_t WaitForExit(std::uint32_t timeoutMilliseconds);
 
+    // Ends it at once, as a power loss would, and waits until it has gone.
+    void Kill();
+
+    [[nodiscard]] std::uint32_t Id() const;
+
 private:
     struct Handles;
     std::unique_ptr<Handles> handles_;
 };
+
+// The ids of the processes that the process with parentId started and that still run.
+[[nodiscard]] std::vector<std::uint32_t> ChildProcessIds(std::uint32_t parentId);
+
+// Ends the process with id at once, if it still runs, and waits until it has gone.
+void KillProcess(std::uint32_t id);
 
 struct ProcessOutput {
     std::uint32_t exitStatus = 0;

@@ -20,6 +20,10 @@ const char* KindName(FrontEndCall::Kind kind) {
         return "Message";
     case FrontEndCall::Kind::Unzip:
         return "Unzip";
+    case FrontEndCall::Kind::CloseGameQuestion:
+        return "CloseGameQuestion";
+    case FrontEndCall::Kind::WaitNotice:
+        return "WaitNotice";
     }
     return "?";
 }
@@ -90,11 +94,29 @@ void ScriptedFrontEnd::ShowMessage(const std::string& message) {
 }
 
 void ScriptedFrontEnd::RunUnzip(const std::string& zipFile, const std::string& targetDir,
-                                bool askBeforeOverwrite, TRunLog& log) {
+                                bool askBeforeOverwrite, TRunLog& log,
+                                const std::function<void()>& verify) {
     Record(FrontEndCall::Kind::Unzip, zipFile, targetDir);
     if (unzip) {
         unzip(zipFile, targetDir, askBeforeOverwrite, log);
     }
+    verify();
+}
+
+bool ScriptedFrontEnd::AskToCloseGame(const std::string& message) {
+    Record(FrontEndCall::Kind::CloseGameQuestion, "", message);
+    return closeGameAnswered_ < closeGameAnswers.size() && closeGameAnswers[closeGameAnswered_++];
+}
+
+bool ScriptedFrontEnd::WaitBehindNotice(
+    const std::string& text, const std::function<void(const platform::StopSignal&)>& wait) {
+    Record(FrontEndCall::Kind::WaitNotice, "", text);
+    platform::StopSignal stop;
+    if (cancelWait) {
+        stop.Request();
+    }
+    wait(stop);
+    return !cancelWait;
 }
 
 } // namespace test_support

@@ -19,6 +19,8 @@ struct FrontEndCall {
         ChangeLog,
         Message,
         Unzip,
+        CloseGameQuestion,
+        WaitNotice,
     };
 
     Kind kind;
@@ -43,8 +45,13 @@ public:
     bool tickCheckBox = false;
     bool chooseAbort = false;
     bool chooseQuit = false;
-    // What the unzip runner does; without one it succeeds and does nothing.
+    // What the unzip runner does; without one it succeeds and does nothing. The run's check of the
+    // unpacking follows, as it does after the real tool.
     UnzipAction unzip;
+    // The answers to the question to close the game, in order: true for Retry. Cancel after them.
+    std::vector<bool> closeGameAnswers;
+    // Whether the user cancels the wait for another run; otherwise the wait runs to its end.
+    bool cancelWait = false;
     // Called with each call once it is recorded, to look at the state of things at that moment.
     std::function<void(const FrontEndCall&)> onCall;
 
@@ -63,12 +70,16 @@ public:
     bool ShowChangeLog(const std::vector<std::string>& lines, const std::string& caption) override;
     void ShowMessage(const std::string& message) override;
     void RunUnzip(const std::string& zipFile, const std::string& targetDir, bool askBeforeOverwrite,
-                  TRunLog& log) override;
+                  TRunLog& log, const std::function<void()>& verify) override;
+    bool AskToCloseGame(const std::string& message) override;
+    bool WaitBehindNotice(const std::string& text,
+                          const std::function<void(const platform::StopSignal&)>& wait) override;
 
 private:
     void Record(FrontEndCall::Kind kind, std::string caption, std::string text);
 
     std::vector<FrontEndCall> calls_;
+    std::size_t closeGameAnswered_ = 0;
 };
 
 } // namespace test_support

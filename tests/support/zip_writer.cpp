@@ -1,7 +1,8 @@
 #include "tests/support/zip_writer.h"
 
+#include "lookup/crc32.h"
+
 #include <algorithm>
-#include <array>
 
 namespace test_support {
 
@@ -13,7 +14,6 @@ constexpr std::uint16_t kVersionToStore = 10;
 constexpr std::uint16_t kVersionToInflate = 20;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
-constexpr std::uint16_t kWavPack = 97;
 constexpr std::uint16_t kDosTime = 12 << 11;
 constexpr std::uint16_t kDosDate = ((2020 - 1980) << 9) | (1 << 5) | 1;
 constexpr std::uint32_t kDosDirectoryAttribute = 0x10;
@@ -64,7 +64,8 @@ void AppendCommonFields(std::string& out, const ZipEntry& entry) {
     const bool is_deflated = !entry.deflated.empty();
     AppendU16(out, is_deflated ? kVersionToInflate : kVersionToStore);
     AppendU16(out, NameFlags(entry));
-    AppendU16(out, entry.unknownMethod ? kWavPack : (is_deflated ? kDeflated : kStored));
+    AppendU16(out, entry.unsupportedMethod != 0 ? entry.unsupportedMethod
+                                                : (is_deflated ? kDeflated : kStored));
     AppendU16(out, kDosTime);
     AppendU16(out, kDosDate);
     AppendU32(out, Crc32(entry.content));
@@ -109,28 +110,7 @@ void AppendEndRecord(std::string& out, std::uint16_t count, std::uint32_t direct
     AppendU16(out, 0);
 }
 
-std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < table.size(); ++n) {
-        std::uint32_t c = n;
-        for (int bit = 0; bit < 8; ++bit) {
-            c = (c & 1) != 0 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
-        }
-        table[n] = c;
-    }
-    return table;
-}
-
 } // namespace
-
-std::uint32_t Crc32(std::string_view bytes) {
-    static const auto table = MakeCrcTable();
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (const char byte : bytes) {
-        crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
-    }
-    return crc ^ 0xFFFFFFFF;
-}
 
 std::string MakeZip(const std::vector<ZipEntry>& entries) {
     std::string archive;

@@ -13,6 +13,10 @@ namespace test_support {
 // that are not marked as UTF-8 in that system's code page.
 enum class ZipHost : std::uint8_t { Fat = 0, Unix = 3 };
 
+// Packing methods that unzip tools know by name, but that the program's unzip.exe cannot unpack.
+inline constexpr std::uint16_t kLzma = 14;
+inline constexpr std::uint16_t kWavPack = 97;
+
 // A name ending in "/" makes a directory entry, which has no content. A name outside ASCII is
 // marked as UTF-8 unless the entry says otherwise.
 struct ZipEntry {
@@ -20,9 +24,9 @@ struct ZipEntry {
     std::string content;
     // The content as a raw deflate stream; when empty, the content is stored uncompressed.
     std::string deflated{};
-    // Marks the content as packed by a method (97, WavPack) that unzip tools know by name only:
-    // the archive is whole, but the entry cannot be unpacked.
-    bool unknownMethod = false;
+    // Marks the content as packed by a method that the unzip tool cannot unpack (kWavPack,
+    // kLzma); 0 for none. The archive is whole, but the entry cannot be unpacked.
+    std::uint16_t unsupportedMethod = 0;
     // False leaves a name outside ASCII unmarked: bytes in the code page of the host.
     bool nameIsUtf8 = true;
     // When not empty, the name in UTF-8 in a Unicode Path extra field (0x7075) beside an unmarked
@@ -30,9 +34,6 @@ struct ZipEntry {
     std::string unicodePath{};
     ZipHost madeBy = ZipHost::Fat;
 };
-
-// The CRC-32 of zip headers (the ISO 3309 polynomial, reflected).
-std::uint32_t Crc32(std::string_view bytes);
 
 // The whole archive, entries in the given order, each dated 2020-01-01 12:00.
 std::string MakeZip(const std::vector<ZipEntry>& entries);

@@ -1,17 +1,17 @@
 #include "tests/support/zip_writer.h"
 
+#include "lookup/crc32.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <ios>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using test_support::Crc32;
 using test_support::MakeZip;
 using test_support::ZipEntry;
 
@@ -30,26 +30,6 @@ std::uint32_t U16At(const std::string& bytes, std::size_t offset) {
 std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
     return ReadLittleEndian(bytes, offset, 4);
 }
-
-struct CrcCase {
-    const char* bytes;
-    std::uint32_t crc;
-};
-
-void PrintTo(const CrcCase& crc_case, std::ostream* out) {
-    *out << std::hex << std::uppercase << crc_case.crc;
-}
-
-class Crc32Of : public testing::TestWithParam<CrcCase> {};
-
-TEST_P(Crc32Of, IsTheZipChecksum) {
-    EXPECT_EQ(Crc32(GetParam().bytes), GetParam().crc);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    KnownValues, Crc32Of,
-    testing::Values(CrcCase{"", 0}, CrcCase{"a", 0xE8B7BE43}, CrcCase{"123456789", 0xCBF43926},
-                    CrcCase{"The quick brown fox jumps over the lazy dog", 0x414FA339}));
 
 TEST(MakeZip, WithoutEntriesIsTheEndRecordAlone) {
     EXPECT_EQ(MakeZip({}), std::string("PK\x05\x06", 4) + std::string(18, '\0'));

@@ -1,6 +1,7 @@
 // The update decision with a scripted front end: which questions come, what they say, and what the
 // answers do. The revisions are real: a loopback nightly server and a game fixture.
 #include "lookup/server_addresses.h"
+#include "platform/exception.h"
 #include "tests/support/case_name.h"
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
@@ -8,6 +9,7 @@
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
+#include "tests/support/zip_writer.h"
 #include "tests/updater/run_log_items.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
@@ -27,6 +29,13 @@ using run_log_items::kPreCheck;
 
 constexpr const char* kUpdateError =
     "ERROR: (TargetRevision = -1) or ((FInstalledRevision = -1) and not ForceUpdate) = true";
+
+constexpr const char* kReinstall =
+    "The reported revision for current revision source is the one installed before the unfinished "
+    "unpacking, so reinstall it";
+constexpr const char* kMayBeIncomplete =
+    "User don't want to update, so Trolvik may be incomplete: the last unpacking into the Trolvik "
+    "directory did not finish";
 
 // Stands for the warning's dialog item, which names the test's own directories.
 constexpr const char* kDialog = "<dialog>";
@@ -49,6 +58,8 @@ struct DecisionCase {
     bool expectedAskBeforeUpdate;
     // The record that an earlier unpacking did not finish; nullptr: none.
     const char* unfinishedInstallRecord = nullptr;
+    // The package of the target revision lies in the cache, and the unzip runner fails on it.
+    bool packageCached = false;
 };
 
 void PrintTo(const DecisionCase& decisionCase, std::ostream* out) {
@@ -77,6 +88,14 @@ TEST_P(DecisionTest, LogsEveryStepAndAsksOnlyWhenWanted) {
         test_support::WriteFileBytes(updater_.FTrolvikDir +
                                          "\\AutoUpdateCache\\unfinished_install.txt",
                                      row.unfinishedInstallRecord);
+    }
+    if (row.packageCached) {
+        updater_.PrepareZipCache();
+        test_support::WriteFileBytes(updater_.GetZipFilePath(std::stoi(row.target)),
+                                     test_support::MakeZip({{"changes.log", "r985"}}));
+        frontEnd_.unzip = [](const std::string&, const std::string&, bool, TRunLog&) {
+            throw Exception("Unzip process failed");
+        };
     }
     nightlyServer_.Serve("/devs/rev", test_support::Reply::Document(std::string(row.target)));
     updater_.FAskBeforeUpdate = row.askBeforeUpdate;
@@ -111,7 +130,16 @@ TEST_P(DecisionTest, LogsEveryStepAndAsksOnlyWhenWanted) {
         expectedCalls.push_back(
             {FrontEndCall::Kind::UpdateQuestion, row.questionCaption, row.questionMessage});
     }
+    if (row.packageCached) {
+        expectedCalls.push_back({FrontEndCall::Kind::Unzip,
+                                 updater_.GetZipFilePath(std::stoi(row.target)),
+                                 updater_.FTrolvikDir});
+    }
     EXPECT_EQ(frontEnd_.Calls(), expectedCalls);
+    // Only a finished unpacking removes the record.
+    EXPECT_EQ(test_support::PathExists(updater_.FTrolvikDir +
+                                       "\\AutoUpdateCache\\unfinished_install.txt"),
+              row.unfinishedInstallRecord != nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,9 +264,54 @@ INSTANTIATE_TEST_SUITE_P(
              "Installed revision: 987",
              "The last unpacking into the Trolvik directory did not finish, so r985 counts as "
              "installed",
-             kPreCheck, kDifferent, "User want to be asked before update, so ask user"},
+             kPreCheck, kDifferent, "User want to be asked before update, so ask user",
+             kMayBeIncomplete},
             true,
             "985\r\n"},
+        // A broken nightly pulled: the source offers again the revision from before the unpacking
+        // that did not finish, while trolvik.exe already says the newer one.
+        DecisionCase{"AfterAnUnfinishedUnpackingTheSameRevisionIsOfferedForReinstalling",
+                     false,
+                     true,
+                     "985\n",
+                     true,
+                     nullptr,
+                     "Reinstall Trolvik r985?",
+                     "The last update of Trolvik did not finish, so the installed game may be "
+                     "incomplete. The revision reported for \"Last Nightly\" is r985, the one "
+                     "installed before that update. Do you wish to reinstall it?",
+                     Answer::NoTicked,
+                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: 985",
+                      "Checking which revsion is installed localy at the moment ...",
+                      "Installed revision: 987",
+                      "The last unpacking into the Trolvik directory did not finish, so r985 "
+                      "counts as installed",
+                      kPreCheck, kReinstall, "User want to be asked before update, so ask user",
+                      kMayBeIncomplete},
+                     true,
+                     "985\r\n"},
+        DecisionCase{"NotAskingReinstallsTheSameRevisionAfterAnUnfinishedUnpacking",
+                     false,
+                     true,
+                     "985\n",
+                     false,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     Answer::None,
+                     {"procedure CheckForUpdates", "ForceUpdate = False", "Target Revision: 985",
+                      "Checking which revsion is installed localy at the moment ...",
+                      "Installed revision: 987",
+                      "The last unpacking into the Trolvik directory did not finish, so r985 "
+                      "counts as installed",
+                      kPreCheck, kReinstall, "User don't want to get asked, so just update",
+                      "procedure Update", "procedure MakeSureZipFileExist", "Zip file found localy",
+                      "InstallZip procedure",
+                      "Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
+                      "because Unzip failed"},
+                     false,
+                     "985\r\n",
+                     true},
         // A first install that failed: nothing to warn of, the install is done again.
         DecisionCase{"AfterAnUnfinishedFirstInstallTheUpdateIsForced",
                      false,

@@ -26,7 +26,7 @@ std::string NightlyPackage(const std::string& changeLog) {
 
 std::string UnsupportedNightlyPackage() {
     test_support::ZipEntry game = Game();
-    game.unknownMethod = true;
+    game.unsupportedMethod = test_support::kWavPack;
     return test_support::MakeZip({game, {"changes.log", kChangeLog}});
 }
 

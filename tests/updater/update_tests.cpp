@@ -163,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                    .package = Package::Unsupported,
                    .windows = {"Unzip", "Error"},
                    .expectedLog = Concat({kUnpacking,
-                                          {"Unzip Failed. Exiting InstallZip procedure by throwing "
+                                          {"Damaged zip file deleted from the cache: \"{zip}\" "
+                                           "Reason: unzip.exe could not unpack it (exit status 81)",
+                                           "Unzip Failed. Exiting InstallZip procedure by throwing "
                                            "a QuitException because Unzip failed"}}),
                    .error = "Unzip failed",
                    .quits = true,

@@ -120,7 +120,9 @@ const std::vector<WholeRunCase> kRuns = {
                             {"Installed revision: 987", kPreCheck, kDifferent,
                              "User don't want to get asked, so just update"},
                             kDownloadAndUnpack,
-                            {"Unzip Failed. Exiting InstallZip procedure by throwing a "
+                            {"Damaged zip file deleted from the cache: \"{zip}\" Reason: unzip.exe "
+                             "could not unpack it (exit status 81)",
+                             "Unzip Failed. Exiting InstallZip procedure by throwing a "
                              "QuitException because Unzip failed",
                              "QuitException detected with message: Unzip failed"}}),
      .outcome = Outcome::Quit},

@@ -124,6 +124,13 @@ void ShowPromptWindows() {
         "revision is r1200. Do you wish to upgrade?",
         "Upgrade Trolvik to r1234?", skip);
 
+    Expect("reinstall_question", PressEscape);
+    TUpgradeQuestionForm::ShowUpgradeQuestion(
+        "The last update of Trolvik did not finish, so the installed game may be incomplete. The "
+        "revision reported for \"Last Nightly\" is r1200, the one installed before that update. "
+        "Do you wish to reinstall it?",
+        "Reinstall Trolvik r1200?", skip);
+
     bool stopChecking = false;
     bool quit = false;
     Expect("new_updater_version", PressEnter);
@@ -166,6 +173,22 @@ void ShowDownloadNotice() {
     } catch (const TransferCancelled&) {
         // The way the shot ends.
     }
+}
+
+// The two waits before a package is unpacked: for the game to be closed, and for another update
+// run of the same folder to end.
+void ShowWaitsBeforeUnpacking() {
+    WindowFrontEnd frontEnd;
+    Expect("close_game_question", [](Window& window) { window.Click("Cancel"); });
+    frontEnd.AskToCloseGame("Trolvik is still running. Close it, then press Retry.");
+
+    Expect("wait_notice", [](Window& window) { window.Click("Cancel"); });
+    frontEnd.WaitBehindNotice("Another update of this Trolvik folder is running ...",
+                              [](const platform::StopSignal& stop) {
+                                  while (!stop.Requested()) {
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                  }
+                              });
 }
 
 void ShowChangeLog() {
@@ -223,6 +246,7 @@ int wmain(int argc, wchar_t** argv) {
     ShowConfigurationWindows();
     ShowPromptWindows();
     ShowDownloadNotice();
+    ShowWaitsBeforeUnpacking();
     ShowChangeLog();
     ShowMessageDialogs();
     platform::automation::StopWatching();

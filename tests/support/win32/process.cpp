@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -133,6 +135,38 @@ BackgroundProcess::~BackgroundProcess() {
     if (WaitForSingleObject(handles_->process.get(), 0) == WAIT_TIMEOUT) {
         TerminateProcess(handles_->process.get(), 1);
         WaitForSingleObject(handles_->process.get(), INFINITE);
+    }
+}
+
+void BackgroundProcess::Kill() {
+    TerminateProcess(handles_->process.get(), 1);
+    WaitForSingleObject(handles_->process.get(), INFINITE);
+}
+
+std::uint32_t BackgroundProcess::Id() const {
+    return GetProcessId(handles_->process.get());
+}
+
+std::vector<std::uint32_t> ChildProcessIds(std::uint32_t parentId) {
+    std::vector<std::uint32_t> children;
+    const UniqueKernelHandle snapshot =
+        platform::win32::OwnFileHandle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL found = Process32First(snapshot.get(), &entry); found != FALSE;
+         found = Process32Next(snapshot.get(), &entry)) {
+        if (entry.th32ParentProcessID == parentId) {
+            children.push_back(entry.th32ProcessID);
+        }
+    }
+    return children;
+}
+
+void KillProcess(std::uint32_t id) {
+    const UniqueKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+    if (process) {
+        TerminateProcess(process.get(), 1);
+        WaitForSingleObject(process.get(), INFINITE);
     }
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The legacy code pages of the system: those it gives programs that do not declare UTF-8 as theirs.
+enum class LegacyCodePage {
+    Oem,  // of console programs and of names made on DOS-like systems
+    Ansi, // of the A functions of Windows programs
+};
+
+// text, in the system's legacy code page, in UTF-8. Where the system has no such code page the
+// text stays as it is.
+[[nodiscard]] std::string LegacyToUtf8(std::string_view text, LegacyCodePage codePage);
+
+} // namespace platform
