@@ -75,17 +75,11 @@ stop_server() {
 # The three servers, offering revision 990; with a certificate file the nightly server speaks TLS.
 serve() {
     python3 tools/demo/demo_server.py --nightly-port "$nightly_port" --public-port "$public_port" \
-        --self-port "$self_port" --nightly-revision 990 "$@" >/dev/null 2>"$work/server.log" &
+        --self-port "$self_port" --nightly-revision 990 "$@" >"$work/server.out" 2>"$work/server.log" &
     server=$!
-    local curl_options=(-s -o /dev/null)
-    local scheme=http host=127.0.0.1
-    if [[ $# -gt 0 ]]; then
-        curl_options+=(--cacert "$work/certificates/test-authority.pem")
-        scheme=https host=localhost
-    fi
+    # The server says so once all three listen.
     for _ in $(seq 100); do
-        curl "${curl_options[@]}" "$scheme://$host:$nightly_port/devs/rev" &&
-            curl -s -o /dev/null "http://127.0.0.1:$self_port/trvkau/AUServer/SelfUpdate/" && return 0
+        grep -q '^demo server:' "$work/server.out" && return 0
         kill -0 "$server" 2>/dev/null || break
         sleep 0.1
     done
