@@ -196,8 +196,10 @@ void EndToEndRun::AnnounceUpdaterVersion(int versionNumber) {
                                 std::string(server_addresses::kSelfServer) + "/download/|"));
 }
 
-void EndToEndRun::StartProgram(const std::string& arguments) {
-    const std::string program = InstalledProgramDirectory() + "\\TrolvikAutoUpdate.exe";
+void EndToEndRun::StartProgram(const std::string& arguments, const std::string& programDirectory) {
+    const std::string program =
+        (programDirectory.empty() ? InstalledProgramDirectory() : programDirectory) +
+        "\\TrolvikAutoUpdate.exe";
     program_ = std::make_unique<test_support::BackgroundProcess>(
         program, Quoted(program) + (arguments.empty() ? "" : " " + arguments), WorkingDirectory());
 }

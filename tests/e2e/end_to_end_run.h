@@ -40,7 +40,8 @@ public:
     void AnnounceUpdaterVersion(int versionNumber);
 
     // The run.
-    void StartProgram(const std::string& arguments);
+    // The installed program, or the one in programDirectory when given.
+    void StartProgram(const std::string& arguments, const std::string& programDirectory = "");
     // Waits for the window, ticks and presses as the step says, and returns the lines of texts the
     // window showed when the button was pressed. Throws std::runtime_error when the window or a
     // control of it does not come.
