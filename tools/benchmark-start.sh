@@ -138,7 +138,8 @@ for time, pid, thread, _, channel, text in events:
     elif channel == "win" and text.startswith("WIN_CreateWindowEx") and "parent=0000000000000000" in text:
         report(time, "window " + " ".join(text.split()[1:3]))
     elif channel == "winsock" and text.startswith(("connect socket", "closesocket")):
-        report(time, "thread %s: %s" % (thread, re.sub(r"addr \{ family AF_INET, address ", "", text).rstrip("}")))
+        target = re.search(r"address ([^,]+), port (\d+)", text)
+        report(time, "thread %s: " % thread + ("connect %s:%s" % target.groups() if target else "closesocket"))
     elif channel == "exec" and text.startswith("ShellExecuteA"):
         report(time, "thread %s: ShellExecuteA" % thread)
     elif channel == "process" and created.search(text) and pid == updater:
