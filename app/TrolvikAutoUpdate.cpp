@@ -1,6 +1,8 @@
 #include "app/program_entry.h"
+#include "platform/library_loading.h"
 
 int main(int argc, char** argv) {
+    platform::LoadLibrariesOnlyFromSystemDirectory();
     try {
         RunTrolvikAutoUpdate(CommandLineArguments(argv + (argc > 0 ? 1 : 0), argv + argc));
     } catch (...) {

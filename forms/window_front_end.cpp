@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/worker_thread.h"
 
+#include <optional>
 #include <thread>
 
 bool WindowFrontEnd::AskToUpdate(const std::string& message, const std::string& caption,
@@ -32,9 +33,12 @@ void WindowFrontEnd::ShowNewUpdaterVersion(const std::string& message, const std
 void WindowFrontEnd::RunBehindNotice(const std::string& text, const std::function<void()>& step,
                                      std::chrono::milliseconds keepShownAfterwards) {
     const platform::ShownWindowsDisabled disabled;
-    const PleaseWaitNotice notice(text);
+    // The step (the game's start) does not wait for the notice: a program's first window takes a
+    // while to make, and the player is waiting for the game, which the notice only bridges.
+    std::optional<PleaseWaitNotice> notice;
     // Neither the step nor the pause can be cut short; they are short, and the program waits.
-    platform::RunAwayFromWindowThread(step, [] {});
+    platform::RunAwayFromWindowThread(
+        step, [] {}, [&] { notice.emplace(text); });
     if (keepShownAfterwards.count() > 0) {
         platform::RunAwayFromWindowThread(
             [keepShownAfterwards] { std::this_thread::sleep_for(keepShownAfterwards); }, [] {});

@@ -35,9 +35,10 @@ public:
     virtual void ShowNewUpdaterVersion(const std::string& message, const std::string& caption,
                                        bool& stopChecking, bool& quit) = 0;
 
-    // Runs step while a please-wait notice with text is in view, then keeps the notice in view for
-    // keepShownAfterwards. The notice is gone on every way out; an error of step passes unchanged.
-    // The step may later run away from the window thread: it must not touch a window itself.
+    // Runs step and, while it runs, brings a please-wait notice with text into view, without
+    // holding step back for it; then keeps the notice in view for keepShownAfterwards. The notice
+    // is gone on every way out; an error of step passes unchanged. The step may run away from the
+    // window thread: it must not touch a window itself.
     virtual void RunBehindNotice(const std::string& text, const std::function<void()>& step,
                                  std::chrono::milliseconds keepShownAfterwards) = 0;
 

@@ -111,10 +111,14 @@ bool HandleEventsUntilEnded(HANDLE thread) {
 
 } // namespace
 
-void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop) {
+void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop,
+                             const std::function<void()>& meanwhile) {
     WorkerThread worker(work);
     const RunningWorkScope running(worker.state_->thread.get(), stop);
     try {
+        if (meanwhile) {
+            meanwhile();
+        }
         if (!HandleEventsUntilEnded(worker.state_->thread.get())) {
             stop();
         }

@@ -241,8 +241,9 @@ void EndToEndRun::AnnounceUpdaterVersion(int versionNumber) {
                                 std::string(server_addresses::kSelfServer) + "/download/|"));
 }
 
-void EndToEndRun::StartProgram(const std::string& arguments) {
-    const std::string program = programDirectory_ + "\\TrolvikAutoUpdate.exe";
+void EndToEndRun::StartProgram(const std::string& arguments, const std::string& programDirectory) {
+    const std::string program = (programDirectory.empty() ? programDirectory_ : programDirectory) +
+                                "\\TrolvikAutoUpdate.exe";
     programs_.push_back(std::make_unique<test_support::BackgroundProcess>(
         program, Quoted(program) + (arguments.empty() ? "" : " " + arguments), WorkingDirectory()));
 }

@@ -54,8 +54,9 @@ public:
     void PutInCache(const CachedPackage& package);
     void AnnounceUpdaterVersion(int versionNumber);
 
-    // The run. A second start runs a second program beside the first.
-    void StartProgram(const std::string& arguments);
+    // The run: the run's program (the installed one unless the run set up its own), or the one in
+    // programDirectory when given. A second start runs a second program beside the first.
+    void StartProgram(const std::string& arguments, const std::string& programDirectory = "");
     // Once the unzip tool has written dataFiles files below data\, ends the last program started
     // and its unzip tool at once, as a power loss would.
     void CutPowerWhenUnpacked(int dataFiles);

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -63,24 +65,37 @@ TEST_F(WindowFrontEndTest, TheUpdateQuestionShowsTheRunsTextsAndReportsBothAnswe
     EXPECT_TRUE(skipNextTime);
 }
 
-TEST_F(WindowFrontEndTest, TheNoticeIsInViewWhileTheStepRunsAndGoneWhenItFails) {
+// The step is not held back for the notice, which comes into view while the step runs.
+TEST_F(WindowFrontEndTest, TheNoticeComesWhileTheStepRunsAndIsGoneWhenItFails) {
     std::optional<Window> notice;
-    script_.Expect("", [&notice](Window& window) { notice = window; });
-    bool openDuringStep = false;
+    std::atomic<bool> noticeShown = false;
+    script_.Expect("", [&](Window& window) {
+        notice = window;
+        noticeShown = true;
+    });
+    bool inViewDuringStep = false;
+    std::string textDuringStep;
 
     EXPECT_THROW(frontEnd_.RunBehindNotice(
                      "Please wait while downloading Trolvik nightly...",
                      [&] {
-                         ASSERT_TRUE(notice.has_value());
-                         openDuringStep = notice->IsOpen() && !notice->NeedsPainting();
-                         EXPECT_EQ(notice->Control("Label1").caption,
-                                   "Please wait while downloading Trolvik nightly...");
+                         const auto giveUp =
+                             std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                         while (!(noticeShown && notice->IsOpen() && !notice->NeedsPainting()) &&
+                                std::chrono::steady_clock::now() < giveUp) {
+                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                         }
+                         inViewDuringStep = noticeShown && notice->IsOpen();
+                         if (inViewDuringStep) {
+                             textDuringStep = notice->Control("Label1").caption;
+                         }
                          throw Exception("Socket Error # 10061");
                      },
                      std::chrono::milliseconds(300)),
                  Exception);
 
-    EXPECT_TRUE(openDuringStep);
+    EXPECT_TRUE(inViewDuringStep);
+    EXPECT_EQ(textDuringStep, "Please wait while downloading Trolvik nightly...");
     ASSERT_TRUE(notice.has_value());
     EXPECT_FALSE(notice->IsOpen());
 }

@@ -10,6 +10,7 @@ import argparse
 import http.server
 import io
 import pathlib
+import ssl
 import sys
 import threading
 import zipfile
@@ -62,6 +63,8 @@ def make_handler(documents):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--games", type=pathlib.Path, help="directory with r<N>/trolvik.exe")
+    parser.add_argument("--nightly-certificate", type=pathlib.Path, metavar="PEM",
+                        help="serve the nightly-build server over TLS with this key and certificate")
     parser.add_argument("--nightly-port", type=int, default=47801)
     parser.add_argument("--public-port", type=int, default=47802)
     parser.add_argument("--self-port", type=int, default=47803)
@@ -76,7 +79,8 @@ def main():
         return
 
     nightly = {"/devs/rev": f"{arguments.nightly_revision}\n".encode()}
-    for game in sorted(arguments.games.glob("r*/trolvik.exe")):
+    games = arguments.games.glob("r*/trolvik.exe") if arguments.games else []
+    for game in sorted(games):
         revision = int(game.parent.name[1:])
         nightly[f"/win32/TRVK-win32-nightly-r{revision}.zip"] = package(arguments.games, revision)
     public = {"/rev": f"{arguments.public_revision}\n".encode()}
@@ -91,6 +95,10 @@ def main():
                for port, documents in ((arguments.nightly_port, nightly),
                                        (arguments.public_port, public),
                                        (arguments.self_port, own))]
+    if arguments.nightly_certificate:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(arguments.nightly_certificate)
+        servers[0].socket = context.wrap_socket(servers[0].socket, server_side=True)
     for server in servers[1:]:
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print("demo server: nightly r%d, public server r%d, packages %s" % (
