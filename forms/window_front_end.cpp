@@ -11,7 +11,6 @@
 #include "platform/dialogs.h"
 #include "platform/worker_thread.h"
 
-#include <optional>
 #include <thread>
 
 bool WindowFrontEnd::AskToUpdate(const std::string& message, const std::string& caption,
@@ -30,19 +29,13 @@ void WindowFrontEnd::ShowNewUpdaterVersion(const std::string& message, const std
     TNewUpdaterVersionForm::ShowNewUpdaterVersion(message, caption, stopChecking, quit);
 }
 
-void WindowFrontEnd::RunBehindNotice(const std::string& text, const std::function<void()>& step,
-                                     std::chrono::milliseconds keepShownAfterwards) {
+void WindowFrontEnd::RunThenShowNotice(const std::string& text, const std::function<void()>& step,
+                                       std::chrono::milliseconds shownFor) {
     const platform::ShownWindowsDisabled disabled;
-    // The step (the game's start) does not wait for the notice: a program's first window takes a
-    // while to make, and the player is waiting for the game, which the notice only bridges.
-    std::optional<PleaseWaitNotice> notice;
     // Neither the step nor the pause can be cut short; they are short, and the program waits.
-    platform::RunAwayFromWindowThread(
-        step, [] {}, [&] { notice.emplace(text); });
-    if (keepShownAfterwards.count() > 0) {
-        platform::RunAwayFromWindowThread(
-            [keepShownAfterwards] { std::this_thread::sleep_for(keepShownAfterwards); }, [] {});
-    }
+    platform::RunAwayFromWindowThread(step, [] {});
+    const PleaseWaitNotice notice(text);
+    platform::RunAwayFromWindowThread([shownFor] { std::this_thread::sleep_for(shownFor); }, [] {});
 }
 
 void WindowFrontEnd::RunDownloadBehindNotice(

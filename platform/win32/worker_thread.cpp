@@ -111,14 +111,10 @@ bool HandleEventsUntilEnded(HANDLE thread) {
 
 } // namespace
 
-void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop,
-                             const std::function<void()>& meanwhile) {
+void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop) {
     WorkerThread worker(work);
     const RunningWorkScope running(worker.state_->thread.get(), stop);
     try {
-        if (meanwhile) {
-            meanwhile();
-        }
         if (!HandleEventsUntilEnded(worker.state_->thread.get())) {
             stop();
         }
