@@ -3,12 +3,14 @@
 #include "app/run_mode.h"
 #include "forms/form_Main.h"
 #include "forms/window_front_end.h"
+#include "lookup/unit_RevisionLookup.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -49,6 +51,9 @@ void ReportFailure(const std::string& message) {
 
 void RunTrolvikAutoUpdate(const CommandLineArguments& arguments) noexcept {
     try {
+        // TLS is prepared on threads of its own while the settings are read and the first
+        // documents fetched.
+        const std::optional<platform::WorkerThread> tlsPreparation = PrepareTlsForTheServers();
         platform::Application::Initialize();
         try {
             RunWithUpdater(arguments);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/worker_thread.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TransferProgress;
@@ -10,6 +13,11 @@ class StopSignal;
 } // namespace platform
 
 // Remote documents over HTTP.
+
+// When one of the program's servers is reached over https, starts preparing TLS for the exchanges
+// (platform::PrepareTlsInBackground); nothing when all are http, so that TLS is never loaded. The
+// preparation is waited for when the returned object goes; one that cannot start is left out.
+std::optional<platform::WorkerThread> PrepareTlsForTheServers();
 
 // One GET exchange; returns the body unchanged. Fails with a network error (EIdException), also
 // when the body passes kMaxDocumentSize or the exchange outlasts kDocumentTimeLimits, and ends

@@ -1,4 +1,5 @@
 #include "platform/tls_channel.h"
+#include "platform/tls_preparation.h"
 #include "tests/support/https_test_servers.h"
 
 #include <gmock/gmock.h>
@@ -6,6 +7,7 @@
 
 #include <array>
 #include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -123,5 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) {
         return TestName(std::string(test.param.kind) + "_" + test.param.host);
     });
+
+// Every connection shares one client credential and the trusted roots, which the program prepares
+// on other threads as it starts: connections made meanwhile wait for what they need, and each one
+// still checks the certificate of its own server, also after one with the same host name passed.
+TEST(PreparedTlsTest, ConnectionsWaitForThePreparationAndEachChecksItsServer) {
+    const platform::WorkerThread preparation = platform::PrepareTlsInBackground();
+    for (const char* kind : {"good", "good-tls12-only", "wrong-host", "untrusted-issuer", "good"}) {
+        SCOPED_TRACE(kind);
+        if (std::string_view(kind).starts_with("good")) {
+            EXPECT_EQ(Body(Exchange(kind, "/echo")), RequestHead("/echo"));
+        } else {
+            EXPECT_THROW(ConnectSecured(kind, kLocalhost), platform::TlsError);
+        }
+    }
+}
 
 } // namespace
