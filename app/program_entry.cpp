@@ -51,8 +51,8 @@ void ReportFailure(const std::string& message) {
 
 void RunTrolvikAutoUpdate(const CommandLineArguments& arguments) noexcept {
     try {
-        // TLS is prepared on threads of its own while the settings are read and the first
-        // documents fetched.
+        // TLS and the connection to the display are made ready on threads of their own while the
+        // settings are read and the first documents fetched; TLS first, as it takes longest.
         const std::optional<platform::WorkerThread> tlsPreparation = PrepareTlsForTheServers();
         platform::Application::Initialize();
         try {

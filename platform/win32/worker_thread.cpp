@@ -1,6 +1,7 @@
 #include "platform/worker_thread.h"
 
 #include "platform/win32/background_work.h"
+#include "platform/win32/form_window.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/message_pump.h"
 #include "platform/win32/scoped_handles.h"
@@ -8,6 +9,7 @@
 
 #include <process.h>
 
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -112,6 +114,11 @@ bool HandleEventsUntilEnded(HANDLE thread) {
 } // namespace
 
 void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop) {
+    // Starting a thread costs more than many a step.
+    if (!win32::FormWindowsExist()) {
+        work();
+        return;
+    }
     WorkerThread worker(work);
     const RunningWorkScope running(worker.state_->thread.get(), stop);
     try {
@@ -129,10 +136,13 @@ void RunAwayFromWindowThread(const std::function<void()>& work, const std::funct
 }
 
 struct ShownWindowsDisabled::State {
-    win32::TaskWindowsDisabled disabled{nullptr};
+    std::optional<win32::TaskWindowsDisabled> disabled;
 };
 
 ShownWindowsDisabled::ShownWindowsDisabled() : state_(std::make_unique<State>()) {
+    if (win32::FormWindowsExist()) {
+        state_->disabled.emplace(nullptr);
+    }
 }
 
 ShownWindowsDisabled::~ShownWindowsDisabled() = default;
