@@ -153,12 +153,20 @@ measure() {
         tr -d '\r'
     check_run_log
     if $trace; then
-        echo "== $1: a traced start, milliseconds from the creation of the updater's process"
-        (cd "$folder" && WINEDEBUG=+timestamp,+pid,+process,+loaddll,+winsock,+exec,+win wine_run \
-            "$build/tools/benchmark/start_benchmark.exe" 1 "$(windows_path "$work/game/trolvik.exe")" \
-            "$(windows_path "$folder/TrolvikAutoUpdate.exe")" >/dev/null 2>"$work/trace.txt")
-        check_run_log
-        python3 - "$work/trace.txt" <<'PYTHON'
+        for updater in "${updaters[@]}"; do
+            trace_start "$updater"
+        done
+    fi
+}
+
+# Prints the timeline of one traced start of the updater $1 (a Windows path) in $folder.
+trace_start() {
+    echo "== $1: a traced start, milliseconds from the creation of the updater's process"
+    (cd "$folder" && WINEDEBUG=+timestamp,+pid,+process,+loaddll,+winsock,+exec,+win wine_run \
+        "$build/tools/benchmark/start_benchmark.exe" 1 "$(windows_path "$work/game/trolvik.exe")" \
+        "$1" >/dev/null 2>"$work/trace.txt")
+    check_run_log
+    python3 - "$work/trace.txt" <<'PYTHON'
 import re, sys
 lines = open(sys.argv[1], errors="replace").read().splitlines()
 entry = re.compile(r"^(\d+\.\d+):([0-9a-f]+):([0-9a-f]+):(\w+):(\w+):(.*)$")
@@ -190,7 +198,6 @@ for time, pid, thread, _, channel, text in events:
     elif channel == "process" and created.search(text) and pid == updater:
         report(time, "created the process of " + created.search(text).group(1))
 PYTHON
-    fi
 }
 
 check_run_log() {
