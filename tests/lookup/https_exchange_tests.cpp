@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, HttpsFailureTest,
     testing::Values(
         FailureCase{"BodyCutShort", "good", "/cut", &typeid(ConnectionError),
-                    "Connection closed before the whole body arrived"},
+                    "Connection to localhost was cut: it ended without the TLS close"},
+        // Where the end of the stream ends the body, only the TLS close may end it.
+        FailureCase{"BodyWithoutLengthCutShort", "good", "/until-cut", &typeid(ConnectionError),
+                    "Connection to localhost was cut: it ended without the TLS close"},
+        FailureCase{"CutInTheMiddleOfARecord", "good", "/cut-in-record", &typeid(ConnectionError),
+                    "Connection to localhost was cut: it ended in the middle of a TLS record"},
         FailureCase{"BodyCutShortByAReset", "good", "/reset", &typeid(ConnectionError), ""},
         FailureCase{"ExpiredCertificate", "expired", "/echo", &typeid(ConnectionError),
                     "The certificate of localhost is refused: it has expired"},
