@@ -36,6 +36,11 @@ public:
     void ServeSlowPackage(int revision, std::chrono::milliseconds duration);
     // The package with dataFiles small files more, below data\, which take the unzip tool a while.
     void ServePackageWithDataFiles(int revision, int dataFiles);
+    // The package with a file of random bytes more, so that it is size bytes long, served with an
+    // ETag as a server with ranges does; the answer to the first request is cut after cuts[0]
+    // bytes of its body, the answer to the second after cuts[1], and so on, the later ones whole.
+    void ServeResumablePackage(int revision, std::size_t size,
+                               const std::vector<std::size_t>& cuts);
     void PutInCache(const CachedPackage& package);
     void AnnounceUpdaterVersion(int versionNumber);
 
@@ -71,6 +76,8 @@ public:
     // The working directory the game recorded when it was started; waits a while for it.
     [[nodiscard]] std::string WorkingDirectoryOfStartedGame() const;
     [[nodiscard]] std::vector<int> DownloadedPackages() const;
+    // Where each request for a package asked it to begin ("Range: bytes=N-"); -1 for all of it.
+    [[nodiscard]] std::vector<long long> PackageRanges() const;
 
     [[nodiscard]] const std::string& WorkingDirectory() const { return work_.Path(); }
     [[nodiscard]] const std::string& GameDirectory() const { return game_; }
