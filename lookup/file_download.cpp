@@ -76,19 +76,9 @@ public:
                 StartOver();
             } catch (const EIdException& error) {
                 keptPartOnTrial = false;
-                const std::optional<Interruption> interruption = InterruptionOf(error);
-                const RetryPlan plan =
-                    interruption ? PlanAfterBreak(point_, added_, retries, options_.retryWaits)
-                                 : RetryPlan{};
-                if (!plan.retry) {
+                if (!PreparedRetry(error, retries++)) {
                     KeepForLater();
                     throw;
-                }
-                Note("Download interrupted at " + DescribeKept(point_) + ": " + error.Message() +
-                     "; trying again in " + text::FromDuration(plan.wait));
-                WaitBeforeRetry(*interruption, plan.wait, ++retries);
-                if (!plan.resume) {
-                    StartOver();
                 }
             }
         }
@@ -96,6 +86,25 @@ public:
     }
 
 private:
+    // After an attempt that failed with error, when retriesDone retries came before it: waits
+    // and readies the next attempt, or is false when the download fails with error.
+    bool PreparedRetry(const EIdException& error, std::size_t retriesDone) {
+        const std::optional<Interruption> interruption = InterruptionOf(error);
+        const RetryPlan plan =
+            interruption ? PlanAfterBreak(point_, added_, retriesDone, options_.retryWaits)
+                         : RetryPlan{};
+        if (!plan.retry) {
+            return false;
+        }
+        Note("Download interrupted at " + DescribeKept(point_) + ": " + error.Message() +
+             "; trying again in " + text::FromDuration(plan.wait));
+        WaitBeforeRetry(*interruption, plan.wait, retriesDone + 1);
+        if (!plan.resume) {
+            StartOver();
+        }
+        return true;
+    }
+
     // Where the body of one attempt goes.
     class AttemptSink : public BodySink {
     public:
