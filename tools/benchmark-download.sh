@@ -154,7 +154,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.end_headers()
         cut = parts[1] == "cut-once" and parts[2] not in seen
-        seen.add(parts[2])
+        if parts[1] == "cut-once":
+            seen.add(parts[2])
         self.wfile.write(body[start:CUT] if cut else body[start:])
 
 http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
