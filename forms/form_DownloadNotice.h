@@ -8,10 +8,10 @@
 #include <string>
 
 // The please-wait notice of the package download: its line of text, and below it a progress bar
-// (a marquee while the length is unknown), a line with what has arrived, the total and the speed,
-// and a Cancel button. It reads the download's progress ten times a second; Cancel, and any other
-// way of closing it, asks the download to stop. Shown and painted on construction, gone with the
-// object.
+// (a marquee while the length is unknown), a line with what has arrived, the total and the speed
+// (or, while the download waits to try again, why and for how long), and a Cancel button. It reads
+// the download's progress ten times a second; Cancel, and any other way of closing it, asks the
+// download to stop. Shown and painted on construction, gone with the object.
 class TDownloadNoticeForm : public platform::Form {
 public:
     TDownloadNoticeForm(const std::string& text, TransferProgress& progress);
@@ -19,7 +19,7 @@ public:
 private:
     struct Sample {
         std::chrono::steady_clock::time_point time;
-        std::uint64_t received;
+        std::uint64_t arrived; // over the network: bytes kept from an earlier attempt do not count
     };
 
     void Timer1Timer();

@@ -14,11 +14,11 @@ std::string GetUrlText(const std::string& url, const platform::StopSignal* stop)
     return sink.TakeText();
 }
 
-void DownloadFile(const std::string& url, const std::string& localPath,
-                  TransferProgress* progress) {
+void DownloadFile(const std::string& url, const std::string& localPath, TransferProgress* progress,
+                  std::vector<std::string>* notes) {
     // A captive portal's page or a body cut short is never kept under the package's name, where
     // every later run would take it for the package.
-    TransferToFile(url, localPath, progress, kHttpTimeLimits, RequireDownloadedZipArchive);
+    TransferToFile(url, localPath, progress, {.check = RequireDownloadedZipArchive}, notes);
 }
 
 std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop) {

@@ -29,6 +29,9 @@ public:
 // a file that exists already.
 std::unique_ptr<OutputFile> CreateUniqueFile(const std::string& prefix, const std::string& suffix);
 
+// Opens an existing file to write after its last byte; others may read it meanwhile.
+std::unique_ptr<OutputFile> OpenFileForAppending(const std::string& path);
+
 // Renames source to target in one step, replacing a file named target.
 void MoveFileReplacing(const std::string& source, const std::string& target);
 

@@ -46,6 +46,13 @@ private:
 
 inline constexpr std::chrono::milliseconds kStopPollInterval{50};
 
+// The least a transfer must bring in each window of time: bytes within window. A peer that keeps
+// the waits for the next bytes short but sends next to nothing is stalled all the same.
+struct ReceiveFloor {
+    std::uint64_t bytes = 0;
+    std::chrono::milliseconds window{0}; // zero sets no floor
+};
+
 struct TcpTimeLimits {
     // To connect to one address of the host; the next address, if any, gets as long again, so that
     // one dead address does not use up the time of the others.
@@ -53,6 +60,9 @@ struct TcpTimeLimits {
     std::chrono::milliseconds inactivity; // for each send, and for each wait for incoming bytes
     // For everything from the start of connecting until the last byte; zero sets no such limit.
     std::chrono::milliseconds total{0};
+    // For the bytes received, from the start of connecting; a connection below it ends with
+    // TcpTimeout.
+    ReceiveFloor floor{};
 };
 
 // One open TCP connection, closed when the object goes.

@@ -92,8 +92,10 @@ public:
     [[nodiscard]] std::string GetZipFilePath(std::int32_t revision) const;
     // Creates the missing cache directories and the warning note; SystemError when it cannot.
     void PrepareZipCache() const;
-    // Deletes the zip files of the source's cache directory; files that resist stay silently.
-    void ClearZipCache(TRevisionSource source) const;
+    // Deletes the zip files of the source's cache directory and the records of the parts of
+    // downloads kept there, but for the part that a download of fetchedPackage (a package file
+    // name) is to resume, and its record; files that resist stay silently.
+    void ClearZipCache(TRevisionSource source, const std::string& fetchedPackage = {}) const;
     // Makes sure the package of revision is at GetZipFilePath: found, copied from the other
     // source's directory or downloaded. A failed download is logged, shown and raised again.
     void MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const;

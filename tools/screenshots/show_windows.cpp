@@ -175,6 +175,34 @@ void ShowDownloadNotice() {
     }
 }
 
+// The same notice while the download waits to try again, two thirds of the way through, after
+// the connection was lost for the second time.
+void ShowDownloadNoticeWaiting() {
+    Expect(
+        "download_notice_retry", [](Window& window) { window.Click("Cancel"); },
+        std::chrono::milliseconds(1500));
+    WindowFrontEnd frontEnd;
+    try {
+        frontEnd.RunDownloadBehindNotice(
+            "Please wait while downloading Trolvik nightly...", [](TransferProgress& progress) {
+                progress.ExpectTotal(48'000'000);
+                progress.AddReceived(31'400'000);
+                while (!progress.Cancelled()) {
+                    // Always two seconds to go, so that the shot does not depend on its moment.
+                    progress.BeginRetryWait(
+                        {.reason = Interruption::ConnectionLost,
+                         .until = TransferProgress::Clock::now() + std::chrono::milliseconds(1500),
+                         .retry = 2,
+                         .retries = 3});
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                throw TransferCancelled("The transfer was stopped");
+            });
+    } catch (const TransferCancelled&) {
+        // The way the shot ends.
+    }
+}
+
 // The two waits before a package is unpacked: for the game to be closed, and for another update
 // run of the same folder to end.
 void ShowWaitsBeforeUnpacking() {
@@ -246,6 +274,7 @@ int wmain(int argc, wchar_t** argv) {
     ShowConfigurationWindows();
     ShowPromptWindows();
     ShowDownloadNotice();
+    ShowDownloadNoticeWaiting();
     ShowWaitsBeforeUnpacking();
     ShowChangeLog();
     ShowMessageDialogs();
