@@ -1,6 +1,6 @@
 #include "forms/form_NewUpdaterVersion.h"
 
-using namespace platform;
+using namespace ui;
 
 namespace {
 

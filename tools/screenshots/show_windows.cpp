@@ -2,15 +2,15 @@
 // tools/screenshots.sh. For every window it writes <name>.rect (the window's screen rectangle) into
 // the handshake directory given as the only argument, waits there for <name>.done, then closes
 // the window the way a user would.
+#include "automation/automation.h"
 #include "forms/form_Information.h"
 #include "forms/form_List.h"
 #include "forms/form_Main.h"
 #include "forms/form_NewUpdaterVersion.h"
 #include "forms/form_UpgradeQuestion.h"
 #include "forms/window_front_end.h"
-#include "platform/application.h"
-#include "platform/automation.h"
-#include "platform/dialogs.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 #include "updater/unit_Updater.h"
 
 #include <chrono>
@@ -25,8 +25,8 @@
 
 namespace {
 
-using platform::automation::Key;
-using platform::automation::Window;
+using ui::automation::Key;
+using ui::automation::Window;
 
 std::filesystem::path handshake;
 
@@ -59,7 +59,7 @@ void AnnounceOnceSettled(Window& window, const Shot& shot, Clock::time_point sho
         window.Then([shot, shown](Window& same) { AnnounceOnceSettled(same, shot, shown); });
         return;
     }
-    const platform::Bounds r = window.ScreenBounds();
+    const ui::Bounds r = window.ScreenBounds();
     std::ofstream(handshake / (shot.name + ".rect"))
         << r.left << ' ' << r.top << ' ' << r.width << ' ' << r.height << '\n';
     WaitForCapture(window, shot);
@@ -113,7 +113,7 @@ void ShowConfigurationWindows() {
     });
     // The updater goes without saving: the screenshots leave no settings file behind.
     TMainForm form(updater);
-    platform::Application::Run(form);
+    ui::Application::Run(form);
 }
 
 void ShowPromptWindows() {
@@ -146,7 +146,7 @@ void ShowPromptWindows() {
     SetInformationText(notice, "Please wait while downloading Trolvik nightly...");
     notice.Show();
     while (notice.Visible()) {
-        platform::Application::ProcessMessages();
+        ui::Application::ProcessMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -231,31 +231,28 @@ void ShowChangeLog() {
 
 void ShowMessageDialogs() {
     Expect("message_warning", [](Window& window) { window.Click("Abort"); });
-    platform::MessageDlg(
+    ui::MessageDlg(
         "WARNING: Failed to read current installed revision from trolvik.exe. \r\n\r\nPlease "
         "check that your Trolvik installation is correct and that the correct path to Trolvik "
         "directory is given. \r\n\r\nCurrent path to Trolvik directory is: \r\n  "
         "C:\\Games\\Trolvik\\ \r\nConfiguration file of TrolvikAutoUpdate is \r\n  "
         "C:\\Games\\TrolvikAutoUpdate.ini\r\n\r\nAbort = Quit\r\nIgnore = Continue (you will get "
         "asked to upgrade or not)",
-        platform::MsgDlgType::Warning, {platform::MsgDlgBtn::Abort, platform::MsgDlgBtn::Ignore},
-        0);
+        ui::MsgDlgType::Warning, {ui::MsgDlgBtn::Abort, ui::MsgDlgBtn::Ignore}, 0);
 
     Expect("message_confirm", PressEscape);
-    platform::MessageDlg("trolvik.exe does not exist in the selected Trolvik directory. "
-                         "\r\n\r\nDo you wish to install (unzip) to \"C:\\Games\\Trolvik/\"?",
-                         platform::MsgDlgType::Confirmation,
-                         {platform::MsgDlgBtn::Yes, platform::MsgDlgBtn::No}, 0);
+    ui::MessageDlg("trolvik.exe does not exist in the selected Trolvik directory. "
+                   "\r\n\r\nDo you wish to install (unzip) to \"C:\\Games\\Trolvik/\"?",
+                   ui::MsgDlgType::Confirmation, {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No}, 0);
 
     Expect("show_message", PressEnter);
-    platform::ShowMessage("To show this dialog again, remove or edit: "
-                          "\"C:\\Games\\TrolvikAutoUpdate.ini\". Or use the command line option "
-                          "/noauto to force this window to be shown no matter what the config "
-                          "file says.");
+    ui::ShowMessage("To show this dialog again, remove or edit: "
+                    "\"C:\\Games\\TrolvikAutoUpdate.ini\". Or use the command line option "
+                    "/noauto to force this window to be shown no matter what the config "
+                    "file says.");
 
     Expect("message_box", PressEnter);
-    platform::MessageBox("ERROR: Unzip process failed!", "Error",
-                         platform::mb::Ok | platform::mb::IconError);
+    ui::MessageBox("ERROR: Unzip process failed!", "Error", ui::mb::Ok | ui::mb::IconError);
 }
 
 } // namespace
@@ -266,9 +263,9 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     handshake = argv[1];
-    platform::Application::Initialize();
-    platform::Application::SetTitle("Trolvik Auto Update 1.1");
-    platform::automation::Watch(
+    ui::Application::Initialize();
+    ui::Application::SetTitle("Trolvik Auto Update 1.1");
+    ui::automation::Watch(
         OnWindow, [](const std::string& failure) { std::fprintf(stderr, "%s\n", failure.c_str()); },
         std::chrono::minutes(1));
     ShowConfigurationWindows();
@@ -278,7 +275,7 @@ int wmain(int argc, wchar_t** argv) {
     ShowWaitsBeforeUnpacking();
     ShowChangeLog();
     ShowMessageDialogs();
-    platform::automation::StopWatching();
+    ui::automation::StopWatching();
     std::ofstream(handshake / "finished");
     return 0;
 }
