@@ -52,8 +52,14 @@ struct DeleteObjectRelease {
 struct DestroyIconRelease {
     void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
 };
+struct DeleteDCRelease {
+    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
+};
 struct CloseHandleRelease {
     void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+struct FreeLibraryRelease {
+    void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
 };
 struct UnhookRelease {
     void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
@@ -63,8 +69,12 @@ using UniqueWindow = UniqueHandle<HWND, DestroyWindowRelease>;
 using UniqueFont = UniqueHandle<HFONT, DeleteObjectRelease>;
 using UniqueBrush = UniqueHandle<HBRUSH, DeleteObjectRelease>;
 using UniquePen = UniqueHandle<HPEN, DeleteObjectRelease>;
+using UniqueBitmap = UniqueHandle<HBITMAP, DeleteObjectRelease>;
+// A memory device context of CreateCompatibleDC.
+using UniqueMemoryDC = UniqueHandle<HDC, DeleteDCRelease>;
 using UniqueIcon = UniqueHandle<HICON, DestroyIconRelease>;
 using UniqueHook = UniqueHandle<HHOOK, UnhookRelease>;
+using UniqueModule = UniqueHandle<HMODULE, FreeLibraryRelease>;
 // A file, process or thread.
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandleRelease>;
 
