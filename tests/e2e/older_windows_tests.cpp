@@ -56,7 +56,7 @@ TEST_P(OlderWindows, TellsThePlayerAndEndsTouchingNothing) {
     run.StartProgram(start.arguments, programDirectory.Path());
 
     EXPECT_EQ(run.MeetWindow({.caption = "Trolvik Auto Update", .button = "OK"}),
-              (Lines{"Trolvik Auto Update needs Windows 10 version 1903 or later.", "",
+              (Lines{"OK", "Trolvik Auto Update needs Windows 10 version 1903 or later.", "",
                      "Please update Windows, then start Trolvik Auto Update again."}));
     EXPECT_EQ(run.WaitForProgramEnd(), 0U);
     EXPECT_EQ(run.GameDirectoryEntries(), before);
