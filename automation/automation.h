@@ -22,6 +22,15 @@ struct ControlInfo {
     ControlKind kind = ControlKind::Label;
     std::string caption;
     Bounds bounds; // in the window's client area, pixels at 96 dpi
+    // What the control covers on screen, in the same measure; a text that does not fit its bounds
+    // may reach past them.
+    Bounds covered;
+    // The typeface and weight its text is drawn in, as the system chose them, and as asked for:
+    // a system that lacks a face draws another.
+    std::string face;
+    bool bold = false;
+    std::string faceAsked;
+    bool boldAsked = false;
     bool enabled = false;
     bool visible = false;
     bool checked = false;

@@ -5,8 +5,10 @@
 #include "ui/win32/form_state.h"
 #include "ui/win32/gdi_resources.h"
 #include "ui/win32/window_text.h"
+#include "ui/win32/window_handles.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ui::automation {
 namespace {
@@ -29,6 +31,80 @@ std::string WithoutAccessKeys(std::string_view caption) {
 Bounds To96(const RECT& r) {
     return Bounds{ui::win32::ScaleTo96(r.left), ui::win32::ScaleTo96(r.top),
                   ui::win32::ScaleTo96(r.right - r.left), ui::win32::ScaleTo96(r.bottom - r.top)};
+}
+
+// Edge by edge, so that controls that meet on screen still meet, and do not overlap, at 96 dpi.
+Bounds EdgesTo96(const RECT& r) {
+    const int left = win32::ScaleTo96(r.left);
+    const int top = win32::ScaleTo96(r.top);
+    return Bounds{left, top, win32::ScaleTo96(r.right) - left, win32::ScaleTo96(r.bottom) - top};
+}
+
+// How many pixels the first line of text darkens drawn in font, black on white.
+int InkOf(const std::string& text, HFONT font) {
+    const std::string line = text.substr(0, text.find_first_of("\r\n"));
+    const win32::WindowDC screen(nullptr);
+    const win32::UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
+    const win32::SelectedObject selectedFont(memory.get(), font);
+    RECT extent{0, 0, 0, 0};
+    DrawTextA(memory.get(), line.c_str(), static_cast<int>(line.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = extent.right;
+    format.bmiHeader.biHeight = -extent.bottom; // top-down rows
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const win32::UniqueBitmap bitmap(
+        CreateDIBSection(memory.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) {
+        return 0;
+    }
+    const win32::SelectedObject canvas(memory.get(), bitmap.get());
+    PatBlt(memory.get(), 0, 0, extent.right, extent.bottom, WHITENESS);
+    SetBkMode(memory.get(), TRANSPARENT);
+    SetTextColor(memory.get(), RGB(0, 0, 0));
+    DrawTextA(memory.get(), line.c_str(), static_cast<int>(line.size()), &extent, DT_SINGLELINE);
+    GdiFlush();
+    // Dark pixels only: the grey edges of smoothed glyphs come and go with where each glyph falls.
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    return static_cast<int>(
+        std::count_if(pixels, pixels + extent.right * extent.bottom,
+                      [](std::uint32_t pixel) { return (pixel & 0xFF) < 0x80; }));
+}
+
+// Whether font draws text bold: the same font in normal weight covers clearly less of it. A font
+// may ask for bold and be drawn in normal weight all the same, where the system lacks a bold face
+// of that size.
+bool DrawnBold(const std::string& text, HFONT font) {
+    LOGFONTA normal{};
+    if (GetObjectA(font, sizeof normal, &normal) != sizeof normal) {
+        return false;
+    }
+    normal.lfWeight = FW_NORMAL;
+    const win32::UniqueFont twin(CreateFontIndirectA(&normal));
+    constexpr int kPercentMoreInk = 25;
+    return InkOf(text, font) * 100 > InkOf(text, twin.get()) * (100 + kPercentMoreInk);
+}
+
+// The face and weight in which the system draws the control's text, and those its font asks for.
+void DescribeDrawnFont(HFONT font, ControlInfo& info) {
+    if (font == nullptr) {
+        font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    }
+    const win32::WindowDC screen(nullptr);
+    const win32::SelectedObject selected(screen.get(), font);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(screen.get(), sizeof face, face);
+    info.face = face;
+    info.bold = DrawnBold(info.caption, font);
+    LOGFONTA asked{};
+    if (GetObjectA(font, sizeof asked, &asked) == sizeof asked) {
+        info.faceAsked = asked.lfFaceName;
+        info.boldAsked = asked.lfWeight >= FW_BOLD;
+    }
 }
 
 RECT ClientRectOf(HWND child, HWND parent) {
@@ -82,6 +158,8 @@ ControlInfo DescribeFormControl(const detail::ControlState& control) {
     if (window == nullptr) {
         info.caption = control.caption;
         info.bounds = To96(control.bounds);
+        info.covered = EdgesTo96(control.bounds);
+        DescribeDrawnFont(control.Font(), info);
         info.enabled = control.enabled;
         info.visible = control.visible;
         return info;
@@ -97,6 +175,8 @@ ControlInfo DescribeFormControl(const detail::ControlState& control) {
                                   control.kind == ControlKind::RadioButton;
     info.bounds =
         To96(textMayReachPast ? control.bounds : ClientRectOf(window, control.form->Handle()));
+    info.covered = EdgesTo96(ClientRectOf(window, control.form->Handle()));
+    DescribeDrawnFont(control.Font(), info);
     info.enabled = IsWindowEnabled(window) != FALSE;
     info.visible = (GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE) != 0;
     info.checked =
@@ -115,6 +195,8 @@ ControlInfo DescribeSystemControl(HWND control, HWND parent) {
     info.caption = ui::win32::WindowText(control);
     info.name = WithoutAccessKeys(info.caption);
     info.bounds = To96(ClientRectOf(control, parent));
+    info.covered = EdgesTo96(ClientRectOf(control, parent));
+    DescribeDrawnFont(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), info);
     info.enabled = IsWindowEnabled(control) != FALSE;
     info.visible = (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0;
     info.checked = (info.kind == ControlKind::CheckBox || info.kind == ControlKind::RadioButton) &&

@@ -46,9 +46,15 @@ private:
 struct CloseHandleRelease {
     void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
 };
+struct FreeLibraryRelease {
+    void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
+};
 
 // A file, process or thread.
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandleRelease>;
+
+// A library loaded at run time.
+using UniqueModule = UniqueHandle<HMODULE, FreeLibraryRelease>;
 
 // CreateFileA reports failure with INVALID_HANDLE_VALUE, not null; the owner is empty then.
 inline UniqueKernelHandle OwnFileHandle(HANDLE file) noexcept {

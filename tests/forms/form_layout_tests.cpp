@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"NoMoreUpdatesCB",
                                  {8, 135, 385, 17},
                                  "&Don't check for updates of Trolvik Auto Update anymore"},
-                                {"Memo1", {8, 8, 406, 129}, "Message"}},
+                                {"Memo1", {8, 8, 406, 127}, "Message"}},
                                "OkButton",
                                ShowNewUpdaterVersion,
                                PressEnter},

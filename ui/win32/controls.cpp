@@ -5,9 +5,12 @@
 #include "ui/win32/gdi_resources.h"
 #include "ui/win32/graphic_controls.h"
 #include "ui/win32/label_controls.h"
+#include "ui/win32/window_handles.h"
+#include "ui/win32/window_text.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 namespace ui::win32 {
@@ -90,16 +93,81 @@ void CreateWindowFor(detail::FormState& form, detail::ControlState& control,
     }
 }
 
+// The size a check box or radio button needs to show its caption on one line. A multi-line
+// button would measure its caption at its present width instead.
+SIZE OneLineSize(HWND button) {
+    const LONG_PTR style = GetWindowLongPtrA(button, GWL_STYLE);
+    SetWindowLongPtrA(button, GWL_STYLE, style & ~static_cast<LONG_PTR>(BS_MULTILINE));
+    SIZE ideal{};
+    SendMessageA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+    SetWindowLongPtrA(button, GWL_STYLE, style);
+    return ideal;
+}
+
+void SetMultiLine(HWND button, bool multiLine) {
+    const LONG_PTR style = GetWindowLongPtrA(button, GWL_STYLE);
+    const LONG_PTR wanted =
+        multiLine ? style | BS_MULTILINE : style & ~static_cast<LONG_PTR>(BS_MULTILINE);
+    if (wanted != style) {
+        SetWindowLongPtrA(button, GWL_STYLE, wanted);
+    }
+}
+
+// The size of the control's caption (with its access key), broken at word ends to fit width, or
+// on one line for a width of 0.
+SIZE CaptionExtent(const detail::ControlState& control, LONG width) {
+    const std::string text = WindowText(control.Handle());
+    const WindowDC screen(nullptr);
+    const SelectedObject font(screen.get(), control.Font());
+    RECT extent{0, 0, width, 0};
+    DrawTextA(screen.get(), text.c_str(), static_cast<int>(text.size()), &extent,
+              DT_CALCRECT | (width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    return SIZE{extent.right, extent.bottom};
+}
+
+// How far to the right the control's window may reach: to the nearest control beside it, else to
+// the form's edge less as much margin as the control has on its left.
+LONG RightLimit(const detail::ControlState& control) {
+    const RECT& own = control.bounds;
+    RECT client{};
+    GetClientRect(control.form->Handle(), &client);
+    LONG limit = client.right - own.left;
+    for (const auto& other : control.form->controls) {
+        const RECT& r = other->bounds;
+        const bool beside = r.left > own.left && r.top < own.bottom && own.top < r.bottom;
+        if (beside && other->kind != ControlKind::Timer && other->kind != ControlKind::Rectangle) {
+            limit = std::min(limit, r.left);
+        }
+    }
+    return limit;
+}
+
+constexpr int kFocusMargin = 8;
+
 // A check box or radio button whose caption does not fit shows it whole, as a label does: fonts
 // differ a little between systems, and more at larger display scales. Its window reaches past the
-// right end of the control.
+// right end of the control as far as the controls beside it leave room; where that is not enough,
+// its caption wraps and the window grows in height about the control's middle.
 RECT CheckButtonWindowBounds(const detail::ControlState& button) {
     RECT window = button.bounds;
-    SIZE ideal{};
-    if (SendMessageA(button.Handle(), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) !=
-            FALSE &&
-        ideal.cx > window.right - window.left) {
-        window.right = window.left + ideal.cx;
+    const SIZE ideal = OneLineSize(button.Handle());
+    const LONG width = window.right - window.left;
+    const LONG room = std::max(RightLimit(button) - window.left, width);
+    // The ideal width ends with a margin for the focus frame, which the caption may give up
+    // before it has to wrap.
+    const bool wraps = ideal.cx > room + ScaleFrom96(kFocusMargin);
+    SetMultiLine(button.Handle(), wraps);
+    if (!wraps) {
+        window.right = window.left + std::clamp(ideal.cx, width, room);
+        return window;
+    }
+    window.right = window.left + room;
+    const SIZE oneLine = CaptionExtent(button, 0);
+    const LONG height =
+        CaptionExtent(button, room - (ideal.cx - oneLine.cx)).cy + (ideal.cy - oneLine.cy);
+    if (height > window.bottom - window.top) {
+        window.top = (window.top + window.bottom - height) / 2;
+        window.bottom = window.top + height;
     }
     return window;
 }

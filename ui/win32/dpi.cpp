@@ -17,6 +17,10 @@ int ScaleFrom96(int pixels) {
     return MulDiv(pixels, ScreenDpi(), USER_DEFAULT_SCREEN_DPI);
 }
 
+int ScaleFontHeightFrom96(int pixels) {
+    return pixels * ScreenDpi() / USER_DEFAULT_SCREEN_DPI;
+}
+
 int ScaleTo96(int pixels) {
     return MulDiv(pixels, USER_DEFAULT_SCREEN_DPI, ScreenDpi());
 }

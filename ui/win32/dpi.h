@@ -17,4 +17,8 @@ int ScaleFrom96(int pixels);
 int ScaleTo96(int pixels);
 RECT ScaleFrom96(const Bounds& bounds);
 
+// A font's height, rounded towards zero: a text never outgrows the layout scaled around it (at
+// 150 % an 11-pixel font becomes 16 pixels, as the system's own 8-point font does, not 17).
+int ScaleFontHeightFrom96(int pixels);
+
 } // namespace ui::win32

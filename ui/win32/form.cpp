@@ -139,6 +139,10 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
         }
         state.controls.push_back(std::move(control));
     }
+    // How far a text may reach past its control depends on the controls beside it, known only now.
+    for (const auto& control : state.controls) {
+        win32::MoveControl(*control, control->bounds);
+    }
     // The focus frame shows from the start, not only once the keyboard has been used.
     SendMessageA(state.Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }

@@ -52,7 +52,7 @@ HICON LoadProgramIcon() {
 
 UniqueFont CreateFontFor(const FontSpec& spec, const FontSpec& base) {
     LOGFONTA font{};
-    font.lfHeight = ScaleFrom96(spec.height != 0 ? spec.height : base.height);
+    font.lfHeight = ScaleFontHeightFrom96(spec.height != 0 ? spec.height : base.height);
     font.lfWeight = spec.bold || base.bold ? FW_BOLD : FW_NORMAL;
     font.lfUnderline = spec.underline || base.underline ? TRUE : FALSE;
     font.lfCharSet = DEFAULT_CHARSET;

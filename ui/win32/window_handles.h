@@ -18,6 +18,9 @@ struct DeleteObjectRelease {
 struct DestroyIconRelease {
     void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
 };
+struct DeleteDCRelease {
+    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
+};
 struct UnhookRelease {
     void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
 };
@@ -26,6 +29,9 @@ using UniqueWindow = platform::win32::UniqueHandle<HWND, DestroyWindowRelease>;
 using UniqueFont = platform::win32::UniqueHandle<HFONT, DeleteObjectRelease>;
 using UniqueBrush = platform::win32::UniqueHandle<HBRUSH, DeleteObjectRelease>;
 using UniquePen = platform::win32::UniqueHandle<HPEN, DeleteObjectRelease>;
+using UniqueBitmap = platform::win32::UniqueHandle<HBITMAP, DeleteObjectRelease>;
+// A memory device context of CreateCompatibleDC.
+using UniqueMemoryDC = platform::win32::UniqueHandle<HDC, DeleteDCRelease>;
 using UniqueIcon = platform::win32::UniqueHandle<HICON, DestroyIconRelease>;
 using UniqueHook = platform::win32::UniqueHandle<HHOOK, UnhookRelease>;
 
