@@ -4,8 +4,8 @@
 #include "forms/form_Main.h"
 #include "forms/window_front_end.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -22,7 +22,7 @@ void RunChosenMode(TUpdater& updater, const CommandLineArguments& arguments) {
         break;
     case RunMode::Interactive: {
         TMainForm mainForm(updater);
-        platform::Application::Run(mainForm);
+        ui::Application::Run(mainForm);
         break;
     }
     }
@@ -42,9 +42,9 @@ void RunWithUpdater(const CommandLineArguments& arguments) {
 }
 
 void ReportFailure(const std::string& message) {
-    platform::MessageDlg(platform::Application::Title() + " failed because \"" + message +
-                             "\". The program will now exit.",
-                         platform::MsgDlgType::Error, {platform::MsgDlgBtn::Ok}, 0);
+    ui::MessageDlg(ui::Application::Title() + " failed because \"" + message +
+                       "\". The program will now exit.",
+                   ui::MsgDlgType::Error, {ui::MsgDlgBtn::Ok}, 0);
 }
 
 } // namespace
@@ -54,11 +54,11 @@ void RunTrolvikAutoUpdate(const CommandLineArguments& arguments) noexcept {
         // TLS and the connection to the display are made ready on threads of their own while the
         // settings are read and the first documents fetched; TLS first, as it takes longest.
         const std::optional<platform::WorkerThread> tlsPreparation = PrepareTlsForTheServers();
-        platform::Application::Initialize();
+        ui::Application::Initialize();
         try {
             RunWithUpdater(arguments);
         } catch (const EQuitException&) {
-            platform::Application::Terminate();
+            ui::Application::Terminate();
         } catch (const std::exception& error) {
             ReportFailure(error.what());
         }

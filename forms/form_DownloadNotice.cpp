@@ -2,9 +2,9 @@
 
 #include "forms/form_Information.h"
 #include "forms/transfer_status.h"
-#include "platform/application.h"
+#include "ui/application.h"
 
-using namespace platform;
+using namespace ui;
 
 namespace {
 
@@ -45,18 +45,20 @@ TDownloadNoticeForm::TDownloadNoticeForm(const std::string& text, TransferProgre
     ProgressBar1.SetMax(kProgressRange);
     Timer1Timer();
     Show();
-    Timer1.SetEnabled(true);
     Application::ProcessMessages();
 }
 
 void TDownloadNoticeForm::Timer1Timer() {
     const TransferProgress::Snapshot progress = FProgress.Read();
-    const Sample now{std::chrono::steady_clock::now(), progress.received};
+    const Sample now{std::chrono::steady_clock::now(), progress.arrived};
     ProgressBar1.SetMarquee(!progress.total);
     if (progress.total) {
         ProgressBar1.SetPosition(ProgressPosition(progress.received, *progress.total));
     }
-    StatusLabel.SetCaption(DescribeTransfer(progress.received, progress.total, RecentSpeed(now)));
+    const double speed = RecentSpeed(now);
+    StatusLabel.SetCaption(progress.retryWait
+                               ? DescribeRetryWait(*progress.retryWait, now.time)
+                               : DescribeTransfer(progress.received, progress.total, speed));
 }
 
 double TDownloadNoticeForm::RecentSpeed(const Sample& now) {
@@ -69,7 +71,7 @@ double TDownloadNoticeForm::RecentSpeed(const Sample& now) {
     if (elapsed.count() <= 0) {
         return 0;
     }
-    return static_cast<double>(now.received - oldest.received) / elapsed.count();
+    return static_cast<double>(now.arrived - oldest.arrived) / elapsed.count();
 }
 
 void TDownloadNoticeForm::CancelButtonClick() {

@@ -32,3 +32,12 @@ int ProgressPosition(std::uint64_t received, std::uint64_t total) {
     return static_cast<int>(static_cast<double>(received) / static_cast<double>(total) *
                             kProgressRange);
 }
+
+std::string DescribeRetryWait(const TransferProgress::RetryWait& wait,
+                              TransferProgress::Clock::time_point now) {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(wait.until - now);
+    const std::string what =
+        wait.reason == Interruption::Stalled ? "Transfer stalled" : "Connection lost";
+    return what + ", trying again in " + std::to_string(std::max<std::int64_t>(left.count(), 1)) +
+           " s (" + std::to_string(wait.retry) + " of " + std::to_string(wait.retries) + ")";
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "lookup/transfer_progress.h"
+
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,3 +17,8 @@ std::string DescribeTransfer(std::uint64_t received, std::optional<std::uint64_t
 // total is 0).
 inline constexpr int kProgressRange = 1000;
 int ProgressPosition(std::uint64_t received, std::uint64_t total);
+
+// The same line while the download waits to try again, e.g. "Connection lost, trying again in 2 s
+// (2 of 3)", with the seconds left until wait.until, rounded up, counting down to 1.
+std::string DescribeRetryWait(const TransferProgress::RetryWait& wait,
+                              TransferProgress::Clock::time_point now);

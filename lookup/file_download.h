@@ -1,32 +1,41 @@
 #pragma once
 
 #include "lookup/http_exchange.h"
+#include "lookup/part_file.h"
 #include "platform/output_file.h"
 
-#include <functional>
-#include <memory>
+#include <chrono>
 #include <string>
+#include <vector>
 
 class TransferProgress;
 
-// Refuses a finished download, by throwing, before it takes the place of the target; it is given
-// the path of the finished part file.
-using FinishedFileCheck = std::function<void(const std::string& partPath)>;
+// How a package download goes about its work; the program's own rules unless a test says
+// otherwise.
+struct DownloadOptions {
+    platform::TcpTimeLimits limits = kPackageTimeLimits;
+    // The wait before each retry of a transfer that broke: as many retries as waits.
+    std::vector<std::chrono::milliseconds> retryWaits{
+        std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(4)};
+    FinishedFileCheck check{};
+    PartFileMaker makePartFile = platform::CreateUniqueFile;
+};
 
-// Creates the part file a download streams into: on disk in the program; a test hands a stand-in
-// that fails its writes, as a full disk does.
-using PartFileMaker =
-    std::function<std::unique_ptr<platform::OutputFile>(const std::string&, const std::string&)>;
+// What a download has to tell the run log, in the order it happened: retries, resumptions, parts
+// kept for a later run or given up.
+using DownloadNotes = std::vector<std::string>;
 
-// Fetches url into localPath. The body streams into a new file beside localPath whose name ends in
-// ".zip" (so that the cache cleaner sweeps one left behind by a crash); only when the whole body
-// has arrived and been written, and passed check when one is given, does that file replace
-// localPath, in one rename. On any failure it is removed: localPath is then neither created nor
-// changed. Network errors are EIdException; a file that cannot be created or written fails with
-// SystemError naming it; an error of check passes unchanged. With progress, the transfer reports
-// there what has arrived, and ends with TransferCancelled soon after Cancel.
+// Fetches url into localPath. The body streams into a part file beside localPath (PartFile); only
+// when the whole body has arrived and been written, and passed options.check, does that file
+// replace localPath, in one rename. A transfer that breaks after bytes of the body came is tried
+// again after each of options.retryWaits: for the rest only (Range and If-Range) when the first
+// answer gave a validator and a length, else from the start. When the last attempt fails, a part
+// that can be resumed stays for the next download of url into localPath, which asks for the rest
+// of it; on every other failure the part goes, and localPath is neither created nor changed.
+// Network errors are EIdException; a file that cannot be created or written fails with SystemError
+// naming it; an error of check passes unchanged. With progress, the transfer reports there what
+// has arrived and when it waits to try again, and ends with TransferCancelled, leaving nothing on
+// disk, soon after Cancel. With notes, it lists there what the run log should say.
 void TransferToFile(const std::string& url, const std::string& localPath,
-                    TransferProgress* progress = nullptr,
-                    const platform::TcpTimeLimits& limits = kHttpTimeLimits,
-                    const FinishedFileCheck& check = {},
-                    const PartFileMaker& makePartFile = platform::CreateUniqueFile);
+                    TransferProgress* progress = nullptr, const DownloadOptions& options = {},
+                    DownloadNotes* notes = nullptr);

@@ -78,6 +78,23 @@ void SplitAuthority(const std::string& url, std::string_view authority, HttpAddr
                        : ParsePort(url, authority.substr(hostEnd + 1), DefaultPort(address));
 }
 
+// Request line and the four fixed headers, without the empty line that ends the request.
+std::string RequestHead(const HttpAddress& address) {
+    std::string request = "GET ";
+    request += address.target;
+    request += " HTTP/1.1\r\nHost: ";
+    request += address.host;
+    if (address.port != DefaultPort(address)) {
+        request += ':';
+        request += std::to_string(address.port);
+    }
+    request += "\r\n"
+               "Accept: text/html, */*\r\n"
+               "Accept-Encoding: identity\r\n"
+               "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+    return request;
+}
+
 } // namespace
 
 HttpAddress ParseHttpAddress(const std::string& url) {
@@ -112,18 +129,11 @@ std::string ConnectableHost(const HttpAddress& address) {
 }
 
 std::string BuildGetRequest(const HttpAddress& address) {
-    std::string request = "GET ";
-    request += address.target;
-    request += " HTTP/1.1\r\nHost: ";
-    request += address.host;
-    if (address.port != DefaultPort(address)) {
-        request += ':';
-        request += std::to_string(address.port);
-    }
-    request += "\r\n"
-               "Accept: text/html, */*\r\n"
-               "Accept-Encoding: identity\r\n"
-               "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-               "\r\n";
-    return request;
+    return RequestHead(address) + "\r\n";
+}
+
+std::string BuildResumeRequest(const HttpAddress& address, std::uint64_t from,
+                               std::string_view validator) {
+    return RequestHead(address) + "Range: bytes=" + std::to_string(from) +
+           "-\r\nIf-Range: " + std::string(validator) + "\r\n\r\n";
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Where one GET goes: the host to connect to, its port, whether the exchange runs over TLS, and
 // the request target to ask for.
@@ -24,3 +25,9 @@ std::string ConnectableHost(const HttpAddress& address);
 // The complete GET request for address: request line, the four fixed headers, the empty line. It
 // is the same for both schemes; Host carries the port when it is not the scheme's own.
 std::string BuildGetRequest(const HttpAddress& address);
+
+// The GET request of BuildGetRequest asking only for the bytes from `from` on, and only while the
+// document is still the one that validator (an ETag or a date, as the server gave it) names:
+// Range and If-Range follow the fixed headers.
+std::string BuildResumeRequest(const HttpAddress& address, std::uint64_t from,
+                               std::string_view validator);

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "lookup/body_sink.h"
+#include "lookup/http_address.h"
+#include "lookup/http_response_reader.h"
 #include "platform/tcp_connection.h"
 
 #include <chrono>
 #include <string>
 
-// How long an exchange may wait: for the connection to open, and for each next piece of the
-// response (a download may take long as long as bytes keep arriving).
-inline constexpr platform::TcpTimeLimits kHttpTimeLimits{std::chrono::seconds(30),
-                                                         std::chrono::seconds(60)};
+// How long a package transfer may wait: for the connection to open, and for each next piece of the
+// response. It may take long as long as bytes keep arriving, but less than 1 KB/s on average over a
+// minute is a transfer that has stalled.
+inline constexpr platform::TcpTimeLimits kPackageTimeLimits{
+    .connect = std::chrono::seconds(30),
+    .inactivity = std::chrono::seconds(60),
+    .floor = {.bytes = 60 * 1024, .window = std::chrono::seconds(60)}};
 
 // A document of a few bytes has no reason to take long: a server that drips it byte by byte fails
 // the exchange after a minute.
@@ -21,5 +26,11 @@ inline constexpr platform::TcpTimeLimits kDocumentTimeLimits{
 // Every failure of the exchange is an EIdException, a refused certificate too; whatever sink
 // throws passes unchanged. A request of stop ends the exchange soon with TransferCancelled.
 void PerformHttpGet(const std::string& url, BodySink& sink,
-                    const platform::TcpTimeLimits& limits = kHttpTimeLimits,
+                    const platform::TcpTimeLimits& limits = kPackageTimeLimits,
                     const platform::StopSignal* stop = nullptr);
+
+// The exchange of PerformHttpGet with the request given (BuildGetRequest or BuildResumeRequest of
+// address), the body going to sink only when the response's head passes check.
+void PerformHttpExchange(const HttpAddress& address, const std::string& request, BodySink& sink,
+                         const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
+                         const platform::StopSignal* stop);

@@ -112,10 +112,15 @@ public:
     explicit ResponseReader(ByteSource& source) : source_(source), buffer_(kReadBufferSize) {}
 
     HttpResponseHead ReadFinalHead() {
-        while (true) {
+        for (std::size_t interim = 0;; ++interim) {
             HttpResponseHead head = ReadHead();
             if (!IsInterim(head.statusCode)) {
                 return head;
+            }
+            if (interim == kMaxInterimResponses) {
+                throw MalformedResponseError("The server sent more than " +
+                                             std::to_string(kMaxInterimResponses) +
+                                             " interim answers and no response");
             }
         }
     }
@@ -261,19 +266,19 @@ private:
     std::size_t end_ = 0;
 };
 
-// The request never asks for a range, so a 206 answer holds a part of the document only: taken for
-// a success it would be stored as the whole package.
+// A request without a range never gets a 206 answer rightly: it holds a part of the document only,
+// and taken for a success it would be stored as the whole package.
 constexpr int kPartialContent = 206;
 
-void CheckOutcome(const HttpResponseHead& head) {
+} // namespace
+
+void RequireSuccess(const HttpResponseHead& head) {
     const bool success = head.statusCode >= 200 && head.statusCode <= 299 &&
                          head.statusCode != kPartialContent && !head.Has("Location");
     if (!success) {
         throw HttpStatusError(head.statusLine, head.statusCode);
     }
 }
-
-} // namespace
 
 bool HttpResponseHead::Has(std::string_view name) const {
     return !ValuesOf(name).empty();
@@ -289,9 +294,9 @@ std::vector<std::string_view> HttpResponseHead::ValuesOf(std::string_view name) 
     return values;
 }
 
-void ReadHttpResponse(ByteSource& source, BodySink& sink) {
+void ReadHttpResponse(ByteSource& source, BodySink& sink, const ResponseHeadCheck& check) {
     ResponseReader reader(source);
     const HttpResponseHead head = reader.ReadFinalHead();
-    CheckOutcome(head);
+    check(head);
     reader.ReadBody(head, sink);
 }

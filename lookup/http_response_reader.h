@@ -4,6 +4,7 @@
 #include "lookup/byte_source.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,9 @@ inline constexpr std::size_t kMaxResponseLineLength = std::size_t{64} * 1024;
 
 // The same for a whole head (status line and header lines), and for the trailer of a chunked body.
 inline constexpr std::size_t kMaxResponseHeadSize = std::size_t{1024} * 1024;
+
+// Interim answers before the response itself; a server that sends more is not answering.
+inline constexpr std::size_t kMaxInterimResponses = 16;
 
 // The status line and the header lines of one response, as received.
 struct HttpResponseHead {
@@ -29,9 +33,17 @@ struct HttpResponseHead {
     [[nodiscard]] std::vector<std::string_view> ValuesOf(std::string_view name) const;
 };
 
-// Reads one HTTP/1.x response from source: interim 1xx responses other than 101 are passed over;
-// a status from 200 to 299 but 206 (a part only) without a Location header is a success and its
-// body goes to sink unchanged; every other response fails with HttpStatusError. The body ends where
-// its chunked coding or its Content-Length says, else with the stream. A stream that ends early
-// fails with ConnectionError, one that is not HTTP with MalformedResponseError.
-void ReadHttpResponse(ByteSource& source, BodySink& sink);
+// Decides whether the body of a response is wanted, by throwing when it is not.
+using ResponseHeadCheck = std::function<void(const HttpResponseHead&)>;
+
+// The check of a plain request: a status from 200 to 299 but 206 (a part only), without a Location
+// header, is a success; every other response fails with HttpStatusError.
+void RequireSuccess(const HttpResponseHead& head);
+
+// Reads one HTTP/1.x response from source: interim 1xx responses other than 101 are passed over, up
+// to kMaxInterimResponses of them; the final head must pass check, and then the body goes to sink
+// unchanged. The body ends where its chunked coding or its Content-Length says, else with the
+// stream. A stream that ends early fails with ConnectionError, one that is not HTTP (or more
+// interim answers) with MalformedResponseError.
+void ReadHttpResponse(ByteSource& source, BodySink& sink,
+                      const ResponseHeadCheck& check = RequireSuccess);

@@ -51,6 +51,14 @@ public:
     using EIdException::EIdException;
 };
 
+// Asked for the rest of a package, the server answered in a way that does not continue the bytes
+// kept: the package has changed on the server, or its answer names another range or length. The
+// bytes kept are of no more use.
+class ResumeRefusedError : public EIdException {
+public:
+    using EIdException::EIdException;
+};
+
 // The server answered with a status that is not a success, or with a redirection. The message is
 // the status line as received, without its line break.
 class HttpStatusError : public EIdException {

@@ -6,6 +6,7 @@
 #include "lookup/revision_document.h"
 #include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
+#include "lookup/website_address.h"
 #include "lookup/zip_file_check.h"
 #include "platform/system_error.h"
 #include "platform/text_rules.h"
@@ -28,17 +29,19 @@ std::optional<platform::WorkerThread> PrepareTlsForTheServers() {
     return std::nullopt;
 }
 
+#include <exception>
+
 std::string GetUrlText(const std::string& url, const platform::StopSignal* stop) {
     DocumentSink sink(url);
     PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
     return sink.TakeText();
 }
 
-void DownloadFile(const std::string& url, const std::string& localPath,
-                  TransferProgress* progress) {
+void DownloadFile(const std::string& url, const std::string& localPath, TransferProgress* progress,
+                  std::vector<std::string>* notes) {
     // A captive portal's page or a body cut short is never kept under the package's name, where
     // every later run would take it for the package.
-    TransferToFile(url, localPath, progress, kHttpTimeLimits, RequireDownloadedZipArchive);
+    TransferToFile(url, localPath, progress, {.check = RequireDownloadedZipArchive}, notes);
 }
 
 std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop) {
@@ -50,10 +53,26 @@ SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::
         GetUrlText(std::string(serverBase) + std::string(kSelfUpdatePath), stop));
 }
 
+std::string FetchWebsiteAddress(std::string_view serverBase, std::string_view defaultAddress,
+                                const platform::StopSignal* stop) {
+    std::string body;
+    try {
+        body = GetUrlText(std::string(serverBase) + std::string(kWebsitePath), stop);
+    } catch (const std::exception&) {
+        // An unreachable web space, or a stop, leaves the default address.
+    }
+    return WebsiteAddress(body, defaultAddress);
+}
+
 void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
                        const platform::StopSignal* stop) {
     SelfUpdateInfo info = FetchSelfUpdateInfo(server_addresses::kSelfServer, stop);
     name = std::move(info.name);
     number = info.number;
     url = std::move(info.url);
+}
+
+std::string GetWebsiteAddress(const platform::StopSignal* stop) {
+    return FetchWebsiteAddress(server_addresses::kSelfServer, server_addresses::kDefaultWebsite,
+                               stop);
 }

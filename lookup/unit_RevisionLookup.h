@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TransferProgress;
 
@@ -24,13 +25,16 @@ std::optional<platform::WorkerThread> PrepareTlsForTheServers();
 // with TransferCancelled soon after stop is requested.
 std::string GetUrlText(const std::string& url, const platform::StopSignal* stop = nullptr);
 
-// One GET exchange for a zip package; the body replaces the file localPath only once it has arrived
-// whole and is a whole zip archive. Fails with a network error (DamagedPackageError when the body
-// is no whole zip archive), or a file error when localPath cannot be written. With progress,
-// reports there what has arrived, and ends with TransferCancelled, leaving no file, soon after it
-// is cancelled.
+// Fetches a zip package; the body replaces the file localPath only once it has arrived whole and
+// is a whole zip archive. A transfer that breaks is tried again, for the rest of the package where
+// the server allows it, and a part that the last attempt leaves is kept beside localPath for the
+// next run, which resumes it (TransferToFile). Fails with a network error (DamagedPackageError
+// when the body is no whole zip archive), or a file error when localPath cannot be written. With
+// progress, reports there what has arrived, and ends with TransferCancelled, leaving no file, soon
+// after it is cancelled. With notes, lists there what the run log should say of retries and kept
+// parts.
 void DownloadFile(const std::string& url, const std::string& localPath,
-                  TransferProgress* progress = nullptr);
+                  TransferProgress* progress = nullptr, std::vector<std::string>* notes = nullptr);
 
 // The number on the first line (every byte before the first line feed) of the document at url.
 std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop = nullptr);
@@ -51,3 +55,8 @@ bool RegExprMatch(const std::string& pattern, const std::string& subject, std::s
 // Reads the SelfUpdate document: version name, version number and download address.
 void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
                        const platform::StopSignal* stop = nullptr);
+
+// The address of the updater's web site: the Website document's body when it is an openable web
+// address (WebsiteAddress), else the compiled-in default: also when the document cannot be
+// fetched, and soon after stop is requested. Never fails.
+std::string GetWebsiteAddress(const platform::StopSignal* stop = nullptr);

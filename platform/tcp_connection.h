@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/stop_signal.h"
 #include "platform/system_error.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -31,20 +31,12 @@ public:
     using Exception::Exception;
 };
 
-// Set from any thread to end a connection's waits soon: each wait of a connection made with a
-// signal looks at it at least every kStopPollInterval.
-class StopSignal {
-public:
-    void Request() noexcept { requested_.store(true, std::memory_order_relaxed); }
-    [[nodiscard]] bool Requested() const noexcept {
-        return requested_.load(std::memory_order_relaxed);
-    }
-
-private:
-    std::atomic<bool> requested_{false};
+// The least a transfer must bring in each window of time: bytes within window. A peer that keeps
+// the waits for the next bytes short but sends next to nothing is stalled all the same.
+struct ReceiveFloor {
+    std::uint64_t bytes = 0;
+    std::chrono::milliseconds window{0}; // zero sets no floor
 };
-
-inline constexpr std::chrono::milliseconds kStopPollInterval{50};
 
 struct TcpTimeLimits {
     // To connect to one address of the host; the next address, if any, gets as long again, so that
@@ -53,6 +45,9 @@ struct TcpTimeLimits {
     std::chrono::milliseconds inactivity; // for each send, and for each wait for incoming bytes
     // For everything from the start of connecting until the last byte; zero sets no such limit.
     std::chrono::milliseconds total{0};
+    // For the bytes received, from the start of connecting; a connection below it ends with
+    // TcpTimeout.
+    ReceiveFloor floor{};
 };
 
 // One open TCP connection, closed when the object goes.

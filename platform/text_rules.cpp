@@ -95,4 +95,9 @@ std::string FromBoolean(bool value) {
     return value ? "True" : "False";
 }
 
+std::string FromDuration(std::chrono::milliseconds duration) {
+    return duration.count() % 1000 == 0 ? std::to_string(duration.count() / 1000) + " s"
+                                        : std::to_string(duration.count()) + " ms";
+}
+
 } // namespace text

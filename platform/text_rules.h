@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -46,5 +47,8 @@ std::string FromInteger(std::int64_t value);
 
 // "True" or "False".
 std::string FromBoolean(bool value);
+
+// Whole seconds as "60 s", any other time as "250 ms".
+std::string FromDuration(std::chrono::milliseconds duration);
 
 } // namespace text

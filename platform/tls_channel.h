@@ -18,8 +18,9 @@ public:
 // connection: what is sent through it is encrypted, what it receives has been decrypted. The
 // server's certificate chain must lead to an authority that the system trusts and the certificate
 // must be valid now and name host; there is no way around that check. Receive returns 0 when the
-// server ends the TLS session or closes the connection, as a plain connection does; a broken
-// connection or a record that cannot be decrypted throws.
+// server ends the TLS session with its closing message; a connection that ends without it, or in
+// the middle of a record, is cut and throws TcpError, as a broken connection or a record that
+// cannot be decrypted does.
 std::unique_ptr<TcpConnection> StartTls(std::unique_ptr<TcpConnection> transport,
                                         const std::string& host);
 

@@ -4,7 +4,9 @@
 # of each, the ratio ours / curl's and the peak working set of the benchmark program, which
 # downloads behind the download notice as the program does. Each figure is the best of RUNS runs.
 # While the 200 MB package comes over http, the window driver asks the notice for an answer every
-# 200 ms from another process; the longest wait of all those runs is printed last.
+# 200 ms from another process; the longest wait of all those runs is printed after the table.
+# Last, a 6 MB package from a server with ranges whose first answer is cut at 4 MB: the bytes of the
+# package received in all and the seconds lost against the same download unbroken (best of RUNS).
 #
 # For https the server presents a certificate of a test authority made for this run, which the
 # build's Wine prefix trusts only while the benchmark runs (and curl is told to trust).
@@ -42,7 +44,7 @@ trap cleanup EXIT
 
 mkdir "$work/served"
 # Whole zip archives, since DownloadFile keeps nothing else: random bytes stored in one entry.
-for package in small:1 large:200; do
+for package in small:1 large:200 resumable:6; do
     python3 - "$work/served/${package%%:*}.zip" "${package##*:}" <<'PYTHON'
 import os, sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as package:
@@ -124,3 +126,69 @@ done
 worst=$(sed -n 's/^answer_ms=\([0-9]*\).*/\1/p' "$work/answers.txt" | sort -g | tail -1)
 printf 'worst answer of the notice during the 200 MB http download: %s ms (%s answers)\n' \
     "${worst:-none}" "$(grep -c '^answer_ms=' "$work/answers.txt" || true)"
+
+# A server with ranges (ETag and If-Range); under /cut-once/NAME/ the first request for each NAME
+# gets an answer cut after 4 MB of its body, every later one is whole.
+ranged_port=$(free_port)
+python3 - "$work/served" "$ranged_port" >/dev/null 2>&1 <<'PYTHON' &
+import http.server, os, sys
+directory, port = sys.argv[1], int(sys.argv[2])
+seen = set()
+CUT = 4 << 20
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        parts = self.path.split("/")
+        body = open(os.path.join(directory, parts[-1]), "rb").read()
+        etag = '"%d"' % len(body)
+        start = 0
+        ranged = self.headers.get("Range", "")
+        if ranged.startswith("bytes=") and self.headers.get("If-Range") == etag:
+            start = int(ranged[len("bytes="):-1])
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, len(body) - 1, len(body)))
+        else:
+            self.send_response(200)
+        self.send_header("ETag", etag)
+        self.send_header("Content-Length", str(len(body) - start))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        cut = parts[1] == "cut-once" and parts[2] not in seen
+        if parts[1] == "cut-once":
+            seen.add(parts[2])
+        self.wfile.write(body[start:CUT] if cut else body[start:])
+
+http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
+PYTHON
+server_pids+=($!)
+for _ in $(seq 100); do
+    curl -s -o /dev/null "http://127.0.0.1:$ranged_port/whole/x/small.zip" && break
+    sleep 0.1
+done
+
+# download URL: prints "received seconds" of one download by the benchmark program.
+download() {
+    rm -f "$work/ours.zip"
+    line=$("$build/wine-run" "$benchmark" "$1" "$(windows_path "$work/ours.zip")" | tr -d '\r')
+    cmp -s "$work/ours.zip" "$work/served/resumable.zip" || { echo "download of $1 differs" >&2; exit 1; }
+    echo "$(sed -n 's/.*received=\([0-9]*\).*/\1/p' <<<"$line") $(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$line")"
+}
+
+package_bytes=$(stat -c %s "$work/served/resumable.zip")
+unbroken=()
+broken=()
+received=()
+for run in $(seq "$runs"); do
+    read -r _ seconds <<<"$(download "http://127.0.0.1:$ranged_port/whole/$run/resumable.zip")"
+    unbroken+=("$seconds")
+    read -r bytes seconds <<<"$(download "http://127.0.0.1:$ranged_port/cut-once/$run/resumable.zip")"
+    broken+=("$seconds")
+    received+=("$bytes")
+done
+fastest() { sort -g | head -1; }
+unbroken_best=$(printf '%s\n' "${unbroken[@]}" | fastest)
+broken_best=$(printf '%s\n' "${broken[@]}" | fastest)
+most_received=$(printf '%s\n' "${received[@]}" | sort -g | tail -1)
+printf '6 MB package cut at 4 MB: %s bytes received in all for %s (%.3f x the package); %.2f s lost (%.2f s against %.2f s unbroken)\n' \
+    "$most_received" "$package_bytes" "$(python3 -c "print($most_received / $package_bytes)")" \
+    "$(python3 -c "print($broken_best - $unbroken_best)")" "$broken_best" "$unbroken_best"

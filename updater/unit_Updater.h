@@ -33,9 +33,10 @@ public:
     std::int32_t FUpdaterVersionNumber = kUpdaterVersionNumber;
     std::string FUpdaterVersion = kUpdaterVersion;
 
-    // Sets the defaults and the application title, then reads the settings file of the current
-    // directory. Runs before any window is made, because windows take their caption from the title.
-    // Whatever the run shows or asks goes to frontEnd, which must outlive the updater.
+    // Sets the defaults and hands the program's title to frontEnd, then reads the settings file of
+    // the current directory. Runs before any window is made, because windows take their caption
+    // from the title. Whatever the run shows or asks goes to frontEnd, which must outlive the
+    // updater.
     explicit TUpdater(UpdateFrontEnd& frontEnd);
     TUpdater(const TUpdater&) = delete;
     TUpdater& operator=(const TUpdater&) = delete;
@@ -59,6 +60,9 @@ public:
     void AutoUpdate(bool ForceUpdate);
 
     [[nodiscard]] bool IsTrolvikInstalled() const;
+
+    // "Trolvik Auto Update " and the version text: the program's title.
+    [[nodiscard]] std::string Title() const;
 
     // The update decision: target and installed revision, the question, then Update.
     void CheckForUpdates(TRunLog& log, bool ForceUpdate);
@@ -92,8 +96,10 @@ public:
     [[nodiscard]] std::string GetZipFilePath(std::int32_t revision) const;
     // Creates the missing cache directories and the warning note; SystemError when it cannot.
     void PrepareZipCache() const;
-    // Deletes the zip files of the source's cache directory; files that resist stay silently.
-    void ClearZipCache(TRevisionSource source) const;
+    // Deletes the zip files of the source's cache directory and the records of the parts of
+    // downloads kept there, but for the part that a download of fetchedPackage (a package file
+    // name) is to resume, and its record; files that resist stay silently.
+    void ClearZipCache(TRevisionSource source, const std::string& fetchedPackage = {}) const;
     // Makes sure the package of revision is at GetZipFilePath: found, copied from the other
     // source's directory or downloaded. A failed download is logged, shown and raised again.
     void MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const;

@@ -1,6 +1,7 @@
 #include "updater/unit_Updater.h"
 
 #include "lookup/network_error.h"
+#include "lookup/part_file.h"
 #include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/files.h"
@@ -10,7 +11,10 @@
 #include "updater/damaged_package.h"
 #include "updater/unit_QuitException.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,22 @@ bool CopyPackage(const std::string& source, const std::string& target) {
     return false;
 }
 
+// The download runs away from the window thread; what it has to tell the run log is added here,
+// on the run's own thread, once it has ended, however it ended.
+void DownloadBehindNotice(UpdateFrontEnd& frontEnd, TRunLog& log, const std::string& url,
+                          const std::string& zipPath) {
+    std::vector<std::string> notes;
+    try {
+        frontEnd.RunDownloadBehindNotice(
+            "Please wait while downloading Trolvik nightly...",
+            [&](TransferProgress& progress) { DownloadFile(url, zipPath, &progress, &notes); });
+    } catch (...) {
+        log.insert(log.end(), notes.begin(), notes.end());
+        throw;
+    }
+    log.insert(log.end(), notes.begin(), notes.end());
+}
+
 } // namespace
 
 std::string TUpdater::GetZipCacheDir(TRevisionSource source) const {
@@ -81,10 +101,17 @@ void TUpdater::PrepareZipCache() const {
     MakeDirectoryIfMissing(GetZipCacheDir(rsCoopPublicServer));
 }
 
-void TUpdater::ClearZipCache(TRevisionSource source) const {
+void TUpdater::ClearZipCache(TRevisionSource source, const std::string& fetchedPackage) const {
     const std::string directory = GetZipCacheDir(source);
-    for (const std::string& name : platform::FilesMatching(directory, "*.zip")) {
-        platform::DeleteFileQuietly(directory + "\\" + name);
+    const std::string fetched = directory + "\\" + fetchedPackage;
+    const std::array<std::string, 2> resumed = {KeptPartPath(fetched), KeptPartRecordPath(fetched)};
+    for (const std::string& pattern : {std::string("*.zip"), std::string(kKeptPartRecordPattern)}) {
+        for (const std::string& name : platform::FilesMatching(directory, pattern)) {
+            const std::string path = directory + "\\" + name;
+            if (fetchedPackage.empty() || std::ranges::find(resumed, path) == resumed.end()) {
+                platform::DeleteFileQuietly(path);
+            }
+        }
     }
 }
 
@@ -95,7 +122,7 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
     bool found = IsSoundPackage(log, zipPath);
     if (!found) {
         if (FAutoClearZipCache) {
-            ClearZipCache(FRevisionLookupSource);
+            ClearZipCache(FRevisionLookupSource, GetZipFileName(revision));
         }
         const std::string other =
             GetZipCacheDir(OtherSource(FRevisionLookupSource)) + "\\" + GetZipFileName(revision);
@@ -111,12 +138,10 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
     log.push_back("Download URL: " + url);
     log.push_back("Local file name: " + zipPath);
     if (FAutoClearZipCache) {
-        ClearZipCache(FRevisionLookupSource);
+        ClearZipCache(FRevisionLookupSource, GetZipFileName(revision));
     }
     try {
-        FFrontEnd.RunDownloadBehindNotice(
-            "Please wait while downloading Trolvik nightly...",
-            [&](TransferProgress& progress) { DownloadFile(url, zipPath, &progress); });
+        DownloadBehindNotice(FFrontEnd, log, url, zipPath);
     } catch (const TransferCancelled&) {
         // The user's own choice: no error to report, the run ends as when they choose to quit.
         throw EQuitException("User cancelled the download");

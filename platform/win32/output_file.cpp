@@ -67,14 +67,17 @@ std::unique_ptr<OutputFile> CreateUniqueFile(const std::string& prefix, const st
     }
 }
 
-void MoveFileReplacing(const std::string& source, const std::string& target) {
-    if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) == FALSE) {
-        win32::ThrowLastError("Cannot replace the file " + Quoted(target));
+std::unique_ptr<OutputFile> OpenFileForAppending(const std::string& path) {
+    UniqueKernelHandle handle =
+        win32::OwnFileHandle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
+        win32::ThrowLastError("Cannot open the file " + Quoted(path));
     }
-}
-
-void DeleteFileQuietly(const std::string& path) noexcept {
-    DeleteFileA(path.c_str());
+    if (SetFilePointerEx(handle.get(), LARGE_INTEGER{}, nullptr, FILE_END) == FALSE) {
+        win32::ThrowLastError("Cannot open the file " + Quoted(path));
+    }
+    return std::make_unique<Win32OutputFile>(std::move(handle), path);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/tcp_connection.h"
 
+#include "platform/receive_floor.h"
+#include "platform/text_rules.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/tcp_connect.h"
 #include "platform/win32/winsock.h"
@@ -155,18 +157,14 @@ Clock::time_point TotalDeadline(Clock::time_point start, const TcpTimeLimits& li
                                                             : Clock::time_point::max();
 }
 
-std::string DescribeLimit(std::chrono::milliseconds limit) {
-    return limit.count() % 1000 == 0 ? std::to_string(limit.count() / 1000) + " s"
-                                     : std::to_string(limit.count()) + " ms";
-}
-
 class Win32TcpConnection : public TcpConnection {
 public:
     Win32TcpConnection(UniqueSocket socket, std::string peer, const TcpTimeLimits& limits,
-                       Clock::time_point deadline, const StopSignal* stop)
+                       Clock::time_point start, Clock::time_point deadline, const StopSignal* stop)
         : socket_(std::move(socket)), peer_(std::move(peer)), limits_(limits), deadline_(deadline),
-          stop_(stop) {
-        if (stop_ != nullptr) {
+          stop_(stop), floor_(limits.floor, start),
+          nonBlocking_(stop != nullptr || floor_.WindowEnd() != Clock::time_point::max()) {
+        if (nonBlocking_) {
             SetBlocking(socket_.Get(), false);
         }
     }
@@ -178,7 +176,8 @@ public:
             const int sent = send(socket_.Get(), bytes.data(), count, 0);
             if (sent != SOCKET_ERROR) {
                 bytes.remove_prefix(static_cast<std::size_t>(sent));
-            } else if (!AwaitedInsteadOfBlocking(Direction::Sending, "Cannot send to " + peer_)) {
+            } else if (!AwaitedInsteadOfBlocking(Direction::Sending, Clock::now(),
+                                                 "Cannot send to " + peer_)) {
                 ThrowFailure("Cannot send to " + peer_, WSAGetLastError());
             }
         }
@@ -190,14 +189,17 @@ public:
             throw TcpStopped("The transfer was stopped");
         }
         const std::string broken = "Connection to " + peer_ + " broken";
+        const Clock::time_point waitStart = Clock::now();
         for (;;) {
+            RequireFloor();
             WaitNoLongerThanTheDeadline(SO_RCVTIMEO);
             const int count = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
             const int received = recv(socket_.Get(), buffer, count, 0);
             if (received != SOCKET_ERROR) {
+                floor_.Count(static_cast<std::uint64_t>(received));
                 return static_cast<std::size_t>(received);
             }
-            if (!AwaitedInsteadOfBlocking(Direction::Receiving, broken)) {
+            if (!AwaitedInsteadOfBlocking(Direction::Receiving, waitStart, broken)) {
                 ThrowFailure(broken, WSAGetLastError());
             }
         }
@@ -206,25 +208,39 @@ public:
 private:
     enum class Direction { Sending, Receiving };
 
-    // A blocking call cannot be ended from another thread, so a connection with a stop signal does
-    // not block: when a call would have, the wait happens here, in slices short enough to notice a
-    // stop soon. False when the call failed for another reason, with its error code still set.
-    bool AwaitedInsteadOfBlocking(Direction direction, const std::string& what) {
-        if (stop_ == nullptr || WSAGetLastError() != WSAEWOULDBLOCK) {
+    // A blocking call cannot be ended from another thread, nor be given up for a moment to judge
+    // the floor (a blocking receive that timed out leaves its socket unusable), so such a
+    // connection does not block: when a call would have, the wait happens here, in slices short
+    // enough to notice a stop soon, and at most until the floor's window ends. The wait for the
+    // next bytes runs from waitStart. False when the call failed for another reason, with its
+    // error code still set.
+    bool AwaitedInsteadOfBlocking(Direction direction, Clock::time_point waitStart,
+                                  const std::string& what) {
+        if (!nonBlocking_ || WSAGetLastError() != WSAEWOULDBLOCK) {
             return false;
         }
         fd_set ready;
         fd_set* readable = direction == Direction::Receiving ? &ready : nullptr;
         fd_set* writable = direction == Direction::Sending ? &ready : nullptr;
-        const Clock::time_point deadline = std::min(Clock::now() + limits_.inactivity, deadline_);
-        const int count = AwaitReady(socket_.Get(), readable, writable, nullptr, deadline, stop_);
+        const Clock::time_point idleDeadline = std::min(waitStart + limits_.inactivity, deadline_);
+        const Clock::time_point floorEnd =
+            direction == Direction::Receiving ? floor_.WindowEnd() : Clock::time_point::max();
+        const int count = AwaitReady(socket_.Get(), readable, writable, nullptr,
+                                     std::min(idleDeadline, floorEnd), stop_);
         if (count == SOCKET_ERROR) {
             ThrowFailure(what, WSAGetLastError());
         }
-        if (count == 0) {
+        if (count == 0 && Clock::now() < floorEnd) {
             ThrowFailure(what, WSAETIMEDOUT);
         }
         return true;
+    }
+
+    void RequireFloor() {
+        if (floor_.FellShort(Clock::now())) {
+            throw TcpTimeout("The transfer from " + peer_ + " stalled: less than " +
+                             floor_.Describe());
+        }
     }
 
     // A peer that sends a byte now and then never lets the wait for the next one run out; the
@@ -242,7 +258,7 @@ private:
 
     [[noreturn]] void ThrowTotalTimeout() const {
         throw TcpTimeout("No complete answer from " + peer_ + " within " +
-                         DescribeLimit(limits_.total));
+                         text::FromDuration(limits_.total));
     }
 
     [[noreturn]] void ThrowFailure(const std::string& what, int code) const {
@@ -260,6 +276,8 @@ private:
     TcpTimeLimits limits_;
     Clock::time_point deadline_;
     const StopSignal* stop_;
+    ReceiveFloorWatch floor_;
+    bool nonBlocking_;
 };
 
 } // namespace
@@ -276,7 +294,8 @@ std::unique_ptr<TcpConnection> win32::ConnectToFirst(const addrinfo* addresses,
                                                      const std::string& peer,
                                                      const TcpTimeLimits& limits,
                                                      const StopSignal* stop) {
-    const Clock::time_point deadline = TotalDeadline(Clock::now(), limits);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = TotalDeadline(start, limits);
     int code = WSAHOST_NOT_FOUND;
     for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
         const Clock::time_point now = Clock::now();
@@ -289,8 +308,8 @@ std::unique_ptr<TcpConnection> win32::ConnectToFirst(const addrinfo* addresses,
         if (code == 0) {
             SetTimeLimit(socket.Get(), SO_RCVTIMEO, limits.inactivity);
             SetTimeLimit(socket.Get(), SO_SNDTIMEO, limits.inactivity);
-            return std::make_unique<Win32TcpConnection>(std::move(socket), peer, limits, deadline,
-                                                        stop);
+            return std::make_unique<Win32TcpConnection>(std::move(socket), peer, limits, start,
+                                                        deadline, stop);
         }
     }
     if (code == WSAETIMEDOUT) {

@@ -72,10 +72,8 @@ public:
             if (ended_) {
                 return 0;
             }
-            // The end of the connection without the TLS close is still an end: the response
-            // reader knows whether everything it expected has arrived.
             if (!DecryptNextRecord() && !ReceiveMore()) {
-                ended_ = true;
+                EndOrThrowCut();
             }
         }
         const std::size_t count = std::min(capacity, plainEnd_ - plainBegin_);
@@ -188,6 +186,7 @@ private:
             }
         }
         KeepUnread(unread);
+        emptyRecordLast_ = status == SEC_E_OK && plainBegin_ == plainEnd_;
         if (status == SEC_I_RENEGOTIATE) {
             // The server sent a handshake message after the handshake (a TLS 1.3 session ticket
             // or key update); the provider wants it back through the handshake call.
@@ -205,6 +204,22 @@ private:
 
     [[nodiscard]] std::size_t EncryptedSize() const noexcept {
         return encryptedEnd_ - encryptedBegin_;
+    }
+
+    // The connection has ended. Only the server's TLS close ends a stream: an attacker can cut a
+    // connection anywhere, also in the middle of a record, and a body that runs to the end of
+    // the connection would then be taken whole. Wine's provider reports the TLS close as a record
+    // without data rather than as the end of the context; a server has no other reason to send
+    // an empty record last, and no one else can make one.
+    void EndOrThrowCut() {
+        if (emptyRecordLast_ && EncryptedSize() == 0) {
+            ended_ = true;
+            return;
+        }
+        throw TcpError(
+            "Connection to " + host_ + " was cut: it ended " +
+                (EncryptedSize() > 0 ? "in the middle of a TLS record" : "without the TLS close"),
+            static_cast<std::uint32_t>(SEC_E_INCOMPLETE_MESSAGE));
     }
 
     // Receives more encrypted bytes behind those not yet used; false when the connection ended.
@@ -255,6 +270,7 @@ private:
     std::size_t encryptedEnd_ = 0;
     std::vector<char> outgoing_;
     bool ended_ = false;
+    bool emptyRecordLast_ = false; // the last record decrypted held no data
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // window system sees them: the package download notice answers at once throughout a slow download,
 // its progress bar moves forward, and its Cancel ends the run quietly without leaving a part of the
 // package behind; the unzip window answers at once throughout a long unpacking.
-#include "tests/e2e/end_to_end_run.h"
+#include "tests/e2e/unattended_update_test.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +15,6 @@ using namespace e2e;
 
 // Longer than this and the window system starts to think the program hangs.
 constexpr long long kLongestAnswerMilliseconds = 1000;
-
-const Settings kUnattended{.skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
-
-class UnattendedUpdateTest : public testing::Test {
-protected:
-    UnattendedUpdateTest() {
-        run_.InstallGame("r987");
-        run_.WriteSettings(kUnattended);
-        run_.OfferRevisions(990, 988);
-        run_.AnnounceUpdaterVersion(3);
-    }
-
-    EndToEndRun run_{true, "game"};
-};
 
 class DownloadNoticeTest : public UnattendedUpdateTest {};
 class UnzipWindowTest : public UnattendedUpdateTest {};

@@ -2,6 +2,8 @@
 
 #include "lookup/server_addresses.h"
 #include "tests/support/compiled_in_servers.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/ranged_replies.h"
 #include "tests/support/test_files.h"
 #include "tests/support/zip_writer.h"
 
@@ -9,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -39,12 +42,18 @@ std::string RevisionGame(int revision) {
     return name;
 }
 
-// The nightly package of a revision (PackageEntries). With gameUnknownMethod the package is whole,
-// but the unzip tool cannot unpack its game.
-std::string PackageOf(int revision, bool gameUnknownMethod = false, int dataFiles = 0) {
+// The nightly package of a revision (PackageEntries), with a file of fillerBytes random bytes more
+// when given. With gameUnknownMethod the package is whole, but the unzip tool cannot unpack its
+// game.
+std::string PackageOf(int revision, bool gameUnknownMethod = false, int dataFiles = 0,
+                      std::size_t fillerBytes = 0) {
     std::vector<test_support::ZipEntry> entries = PackageEntries(revision, dataFiles);
     if (gameUnknownMethod) {
         entries.front().unsupportedMethod = test_support::kWavPack;
+    }
+    if (fillerBytes > 0) {
+        entries.push_back({"data/filler.bin", test_support::RandomBytes(
+                                                  fillerBytes, static_cast<unsigned>(revision))});
     }
     return test_support::MakeZip(entries);
 }
@@ -181,6 +190,21 @@ void EndToEndRun::ServeSlowPackage(int revision, std::chrono::milliseconds durat
 
 void EndToEndRun::ServePackageWithDataFiles(int revision, int dataFiles) {
     ServePackageBytes(revision, PackageOf(revision, false, dataFiles));
+}
+
+void EndToEndRun::ServeResumablePackage(int revision, std::size_t size,
+                                        const std::vector<std::size_t>& cuts) {
+    const std::size_t unpadded = PackageOf(revision).size();
+    // The filler's entry headers take some bytes of their own.
+    const std::size_t headers = PackageOf(revision, false, 0, 1).size() - unpadded - 1;
+    const std::string package = PackageOf(revision, false, 0, size - unpadded - headers);
+    const std::string etag = "\"r" + std::to_string(revision) + "\"";
+    std::vector<test_support::Handler> answers;
+    for (const std::size_t cut : cuts) {
+        answers.push_back(test_support::WithRangesBrokenAfter(package, etag, cut));
+    }
+    answers.push_back(test_support::WithRanges(package, etag));
+    nightly_.Serve("/win32/" + PackageName(revision), test_support::InTurn(answers));
 }
 
 void EndToEndRun::ServePackageBytes(int revision, const std::string& bytes) {
@@ -418,6 +442,21 @@ std::vector<int> EndToEndRun::DownloadedPackages() const {
         }
     }
     return revisions;
+}
+
+bool EndToEndRun::ServersAsked() const {
+    return !nightly_.Requests().empty() || !public_.Requests().empty() || !self_.Requests().empty();
+}
+
+std::vector<long long> EndToEndRun::PackageRanges() const {
+    std::vector<long long> ranges;
+    for (const std::string& request : nightly_.Requests()) {
+        if (RevisionOfPackageRequest(request) >= 0) {
+            const std::optional<std::size_t> start = test_support::RangeStart(request);
+            ranges.push_back(start ? static_cast<long long>(*start) : -1);
+        }
+    }
+    return ranges;
 }
 
 std::string EndToEndRun::SettingsPath() const {

@@ -51,6 +51,11 @@ public:
     // StopGame, which ends it as a player closing it would.
     void StartGame();
     void StopGame();
+    // The package with a file of random bytes more, so that it is size bytes long, served with an
+    // ETag as a server with ranges does; the answer to the first request is cut after cuts[0]
+    // bytes of its body, the answer to the second after cuts[1], and so on, the later ones whole.
+    void ServeResumablePackage(int revision, std::size_t size,
+                               const std::vector<std::size_t>& cuts);
     void PutInCache(const CachedPackage& package);
     void AnnounceUpdaterVersion(int versionNumber);
 
@@ -95,6 +100,10 @@ public:
     // each; empty when it holds every file of the package byte for byte.
     [[nodiscard]] Lines DifferencesFrom(const std::vector<test_support::ZipEntry>& entries) const;
     [[nodiscard]] bool UnfinishedInstallRecordExists() const;
+    // Whether any of the three servers was asked anything.
+    [[nodiscard]] bool ServersAsked() const;
+    // Where each request for a package asked it to begin ("Range: bytes=N-"); -1 for all of it.
+    [[nodiscard]] std::vector<long long> PackageRanges() const;
 
     [[nodiscard]] const std::string& WorkingDirectory() const { return work_.Path(); }
     [[nodiscard]] const std::string& GameDirectory() const { return game_; }

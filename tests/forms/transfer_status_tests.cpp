@@ -41,4 +41,20 @@ TEST(ProgressPositionTest, RunsFromZeroToTheFullRangeAndNeverPast) {
     EXPECT_EQ(ProgressPosition(4'999'999'999, 5'000'000'000), kProgressRange - 1);
 }
 
+// While the download waits to try again, the line says why and counts the seconds down.
+TEST(RetryWaitLineTest, SaysWhyAndCountsDownToTheNextAttempt) {
+    using namespace std::chrono_literals;
+    const TransferProgress::Clock::time_point now{};
+    const TransferProgress::RetryWait lost{
+        .reason = Interruption::ConnectionLost, .until = now + 2s, .retry = 2, .retries = 3};
+    EXPECT_EQ(DescribeRetryWait(lost, now), "Connection lost, trying again in 2 s (2 of 3)");
+    EXPECT_EQ(DescribeRetryWait(lost, now + 1ms), "Connection lost, trying again in 2 s (2 of 3)");
+    EXPECT_EQ(DescribeRetryWait(lost, now + 1s), "Connection lost, trying again in 1 s (2 of 3)");
+    EXPECT_EQ(DescribeRetryWait(lost, now + 3s), "Connection lost, trying again in 1 s (2 of 3)");
+
+    const TransferProgress::RetryWait stalled{
+        .reason = Interruption::Stalled, .until = now + 4s, .retry = 3, .retries = 3};
+    EXPECT_EQ(DescribeRetryWait(stalled, now), "Transfer stalled, trying again in 4 s (3 of 3)");
+}
+
 } // namespace

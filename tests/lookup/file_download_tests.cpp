@@ -5,6 +5,7 @@
 #include "lookup/zip_file_check.h"
 #include "platform/system_error.h"
 #include "tests/support/case_name.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/zip_writer.h"
 
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -25,16 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::LoopbackHttpServer;
+using test_support::RandomBytes;
 using test_support::Reply;
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(generator() & 0xff);
-    }
-    return bytes;
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -107,8 +99,12 @@ TEST_F(TransferToFileTest, EmptyBodyGivesAnEmptyFile) {
     EXPECT_EQ(fs::file_size(package_), 0U);
 }
 
-// Failed transfers, each tried onto a missing and onto an existing package.
+// Failed transfers, each tried onto a missing and onto an existing package. The cut body has
+// nothing to resume it by: it is fetched anew, each time in vain, and no part of it stays.
 TEST_F(TransferToFileTest, FailedTransferLeavesNoFileAndTheOldOneUntouched) {
+    const DownloadOptions quickRetries{.retryWaits = {std::chrono::milliseconds(1),
+                                                      std::chrono::milliseconds(1),
+                                                      std::chrono::milliseconds(1)}};
     const std::string halfBody = RandomBytes(std::size_t{300} * 1024, 4);
     server_.Serve("/cut",
                   Reply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 614400\r\n\r\n" + halfBody));
@@ -118,12 +114,14 @@ TEST_F(TransferToFileTest, FailedTransferLeavesNoFileAndTheOldOneUntouched) {
         "http://127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort()) + "/package";
 
     for (const std::string& url : {server_.Url("/cut"), server_.Url("/missing"), unreachable}) {
-        EXPECT_THROW(TransferToFile(url, package_.string()), EIdException) << url;
+        EXPECT_THROW(TransferToFile(url, package_.string(), nullptr, quickRetries), EIdException)
+            << url;
         EXPECT_TRUE(Files().empty()) << url;
 
         const std::string oldBytes = RandomBytes(2000, 5);
         WriteFile(package_, oldBytes);
-        EXPECT_THROW(TransferToFile(url, package_.string()), EIdException) << url;
+        EXPECT_THROW(TransferToFile(url, package_.string(), nullptr, quickRetries), EIdException)
+            << url;
         ExpectOnlyTheOldPackage(oldBytes);
         fs::remove(package_);
     }
@@ -235,16 +233,17 @@ class RefusedDownloadTest : public TransferToFileTest,
 protected:
     void Download() {
         const RefusedDownloadCase& row = GetParam();
-        TransferToFile(server_.Url("/package"), package_.string(), nullptr, kHttpTimeLimits,
-                       RequireDownloadedZipArchive,
-                       [&row](const std::string& prefix, const std::string& suffix) {
-                           auto file = platform::CreateUniqueFile(prefix, suffix);
-                           if (!row.diskRoom) {
-                               return file;
-                           }
-                           return std::unique_ptr<platform::OutputFile>(
-                               std::make_unique<FullDiskFile>(std::move(file), *row.diskRoom));
-                       });
+        TransferToFile(
+            server_.Url("/package"), package_.string(), nullptr,
+            {.check = RequireDownloadedZipArchive,
+             .makePartFile = [&row](const std::string& prefix, const std::string& suffix) {
+                 auto file = platform::CreateUniqueFile(prefix, suffix);
+                 if (!row.diskRoom) {
+                     return file;
+                 }
+                 return std::unique_ptr<platform::OutputFile>(
+                     std::make_unique<FullDiskFile>(std::move(file), *row.diskRoom));
+             }});
     }
 
     void ExpectRefused() {

@@ -95,4 +95,18 @@ TEST(BuildGetRequest, NamesThePortOnlyWhenItIsNotTheSchemesOwn) {
     }
 }
 
+// Only a resumed request differs from the first one, and only by the two lines after the fixed
+// headers.
+TEST(BuildResumeRequest, AddsTheRangeAndItsValidatorAfterTheFixedHeaders) {
+    const HttpAddress address =
+        ParseHttpAddress("http://nightly.example:8080/win32/TRVK-win32-nightly-r987.zip");
+    const std::string first = BuildGetRequest(address);
+    const std::string head = first.substr(0, first.size() - 2);
+
+    EXPECT_EQ(BuildResumeRequest(address, 4194304, "\"v987-6291456\""),
+              head + "Range: bytes=4194304-\r\nIf-Range: \"v987-6291456\"\r\n\r\n");
+    EXPECT_EQ(BuildResumeRequest(address, 1, "Tue, 04 Jun 2024 03:00:00 GMT"),
+              head + "Range: bytes=1-\r\nIf-Range: Tue, 04 Jun 2024 03:00:00 GMT\r\n\r\n");
+}
+
 } // namespace

@@ -56,6 +56,17 @@ Outcome Read(ByteSource& source) {
 
 const std::string kCutShort = "Connection closed before the whole body arrived";
 
+std::string Repeated(std::string_view text, std::size_t times) {
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+
 struct ReaderCase {
     const char* name;
     std::string response;
@@ -114,6 +125,7 @@ const std::vector<ReaderCase> kReaderCases = {
      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 199 Other\r\n\r\n"
      "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
      Body("ok")},
+    {"AsManyInterimAnswersAsAllowed", Repeated(kContinue, kMaxInterimResponses) + kOk, Body("ok")},
     {"SwitchingProtocolsIsNoInterimAnswer",
      "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n"
      "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
@@ -184,6 +196,9 @@ const std::vector<ReaderCase> kReaderCases = {
     {"ChunkSizeNotHex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", Malformed()},
     {"ChunkSizeHuge", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffffffff\r\n",
      Malformed()},
+    // A server that keeps saying "wait" is not answering.
+    {"OneInterimAnswerTooMany", Repeated(kContinue, kMaxInterimResponses + 1) + kOk, Malformed()},
+    {"EndlessInterimAnswers", Repeated(kContinue, 1000) + kOk, Malformed()},
     {"ChunkLongerThanItsSize",
      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabc\r\n0\r\n\r\n", Malformed()},
 };

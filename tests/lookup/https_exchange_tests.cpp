@@ -9,7 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,35 @@ TEST(HttpsExchangeTest, DownloadsAPackageByteForByte) {
     TransferToFile(HttpsTestUrl("good", "/bytes/" + std::to_string(kSize)), package);
     EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
         << "the bytes differ";
+}
+
+// A package whose first answer is cut without the TLS close: the download tries again and ends
+// with the whole package, asking for the rest when the answer had a length, else for all of it.
+TEST(HttpsExchangeTest, ACutStreamIsTriedAgainAndEndsWhole) {
+    constexpr std::size_t kSize = std::size_t{2} * 1024 * 1024;
+    const std::string cut = "Download interrupted at 1048576 of 2097152 bytes: Connection to "
+                            "localhost was cut: it ended without the TLS close; trying again in "
+                            "1 ms";
+    const std::string cutWithoutLength = "Download interrupted at 1048576 bytes: Connection to "
+                                         "localhost was cut: it ended without the TLS close; "
+                                         "trying again in 1 ms";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"/flaky/", {cut, "Resuming download at byte 1048576"}},
+        {"/flaky-until-close/", {cutWithoutLength}},
+    };
+    for (const auto& [path, notes] : cases) {
+        const test_support::TemporaryDirectory directory;
+        const std::string package = directory / "TRVK-win32-nightly-r987.zip";
+        // The servers outlive the test: a name of its own makes each first request the first.
+        const std::string name =
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        DownloadNotes told;
+        TransferToFile(HttpsTestUrl("good", path + name + "/" + std::to_string(kSize)), package,
+                       nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
+        EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
+            << path << ": the bytes differ";
+        EXPECT_EQ(told, notes) << path;
+    }
 }
 
 // An exchange that fails, and the network error it fails with.
@@ -67,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, HttpsFailureTest,
     testing::Values(
         FailureCase{"BodyCutShort", "good", "/cut", &typeid(ConnectionError),
-                    "Connection closed before the whole body arrived"},
+                    "Connection to localhost was cut: it ended without the TLS close"},
+        // Where the end of the stream ends the body, only the TLS close may end it.
+        FailureCase{"BodyWithoutLengthCutShort", "good", "/until-cut", &typeid(ConnectionError),
+                    "Connection to localhost was cut: it ended without the TLS close"},
+        FailureCase{"CutInTheMiddleOfARecord", "good", "/cut-in-record", &typeid(ConnectionError),
+                    "Connection to localhost was cut: it ended in the middle of a TLS record"},
         FailureCase{"BodyCutShortByAReset", "good", "/reset", &typeid(ConnectionError), ""},
         FailureCase{"ExpiredCertificate", "expired", "/echo", &typeid(ConnectionError),
                     "The certificate of localhost is refused: it has expired"},

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace test_support {
 
@@ -25,6 +26,15 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     if (!file.flush()) {
         throw Exception("cannot write " + path.string());
     }
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(generator() & 0xff);
+    }
+    return bytes;
 }
 
 } // namespace test_support

@@ -81,7 +81,7 @@ std::string TargetOf(const std::string& request) {
 } // namespace
 
 Reply Reply::Raw(std::string bytes) {
-    return Reply{{{std::chrono::milliseconds(0), std::move(bytes)}}, false};
+    return Reply{{{std::chrono::milliseconds(0), std::move(bytes)}}, false, false};
 }
 
 Reply Reply::Document(std::string_view body) {
@@ -94,7 +94,7 @@ Reply Reply::Document(std::string_view body) {
 }
 
 Reply Reply::Silent() {
-    return Reply{{}, true};
+    return Reply{{}, true, false};
 }
 
 LoopbackHttpServer::LoopbackHttpServer() : LoopbackHttpServer(0) {
@@ -206,6 +206,12 @@ void LoopbackHttpServer::ServeConnection(Client& client) {
             SOCKET_ERROR) {
             return;
         }
+    }
+    if (reply.reset) {
+        const linger abort{1, 0};
+        setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+                   sizeof(abort));
+        return;
     }
     while (reply.holdOpen && !Stopping()) {
         std::array<char, 4096> buffer{};

@@ -26,6 +26,8 @@ struct Reply {
     // After the last step the server keeps the connection open until the client closes it (as a
     // keep-alive server does), instead of closing it itself.
     bool holdOpen = false;
+    // After the last step the server resets the connection instead of closing it in order.
+    bool reset = false;
 
     // The bytes, then the server closes the connection.
     static Reply Raw(std::string bytes);

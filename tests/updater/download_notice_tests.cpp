@@ -3,12 +3,14 @@
 #include "forms/window_front_end.h"
 #include "lookup/network_error.h"
 #include "lookup/server_addresses.h"
-#include "platform/application.h"
 #include "tests/support/compiled_in_servers.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/ranged_replies.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/support/zip_writer.h"
+#include "ui/application.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -19,17 +21,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
 using test_support::Reply;
 using test_support::Window;
 
-class DownloadNoticeTest : public WorkingDirectoryTest, public testing::WithParamInterface<bool> {
+class NoticeTest : public WorkingDirectoryTest {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
-    DownloadNoticeTest() {
+    NoticeTest() {
         updater_.FTrolvikDir = Directory().Path();
         updater_.PrepareZipCache();
     }
@@ -39,6 +42,8 @@ protected:
     test_support::LoopbackHttpServer server_{
         test_support::CompiledInPort(server_addresses::kNightlyServer)};
 };
+
+class DownloadNoticeTest : public NoticeTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(DownloadNoticeTest, IsShownDuringTheTransferOnly) {
     const bool succeeds = GetParam();
@@ -114,6 +119,41 @@ INSTANTIATE_TEST_SUITE_P(Ways, CancelledDownloadTest, testing::Values(true, fals
                          [](const testing::TestParamInfo<bool>& test) {
                              return test.param ? "CancelButton" : "ClosingTheNotice";
                          });
+
+// Reads the notice's status line on the window thread until it tells of a wait, and keeps it.
+void WatchForTheWait(Window& notice, std::string& waitLine) {
+    if (!notice.IsOpen()) {
+        return;
+    }
+    const std::string line = notice.Control("StatusLabel").caption;
+    if (line.starts_with("Connection lost")) {
+        waitLine = line;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    notice.Then([&waitLine](Window& same) { WatchForTheWait(same, waitLine); });
+}
+
+// A transfer cut halfway: the notice says why it waits, for how long and which retry comes, and
+// the package arrives all the same.
+TEST_F(NoticeTest, SaysWhatHappensWhileTheDownloadWaitsToTryAgain) {
+    const std::string package =
+        test_support::MakeZip({{"trolvik.exe", test_support::RandomBytes(200000, 41)}});
+    server_.Serve(
+        "/win32/TRVK-win32-nightly-r987.zip",
+        test_support::InTurn({test_support::Always(test_support::BrokenAfter(
+                                  test_support::WholePackage(package, {"ETag: \"r987\""}), 100000)),
+                              test_support::WithRanges(package, "\"r987\"")}));
+    std::string waitLine;
+    test_support::WindowScript script;
+    script.Expect("", [&waitLine](Window& notice) { WatchForTheWait(notice, waitLine); });
+    TRunLog log;
+
+    updater_.MakeSureZipFileExist(log, 987);
+
+    EXPECT_EQ(waitLine, "Connection lost, trying again in 1 s (1 of 3)");
+    EXPECT_EQ(log.back(), "Resuming download at byte 100000");
+}
 
 INSTANTIATE_TEST_SUITE_P(Transfers, DownloadNoticeTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& test) {

@@ -171,6 +171,28 @@ TEST_F(ZipCacheTest, ClearingDeletesTheZipFilesOfOneSourceAndLeavesWhatResists) 
     EXPECT_TRUE(PathExists(CoopPublic("other.zip")));
 }
 
+// A part that an earlier run kept survives only while its own package is the one being fetched.
+TEST_F(ZipCacheTest, ClearingSparesOnlyThePartOfThePackageBeingFetched) {
+    updater_.PrepareZipCache();
+    const std::vector<std::string> kept = {
+        "TRVK-win32-nightly-r5.zip.part.txt", "TRVK-win32-nightly-r5.zip.part.zip",
+        "TRVK-win32-nightly-r6.zip.part.txt", "TRVK-win32-nightly-r6.zip.part.zip"};
+    for (const std::string& name : kept) {
+        WriteFileBytes(LastNightly(name), name);
+    }
+    WriteFileBytes(LastNightly("TRVK-win32-nightly-r6.zip"), "older");
+    WriteFileBytes(LastNightly("notes.txt"), "the user's");
+
+    updater_.ClearZipCache(rsLastNightly, "TRVK-win32-nightly-r5.zip");
+    EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
+              (std::vector<std::string>{"TRVK-win32-nightly-r5.zip.part.txt",
+                                        "TRVK-win32-nightly-r5.zip.part.zip", "notes.txt"}));
+
+    updater_.ClearZipCache(rsLastNightly);
+    EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
+              std::vector<std::string>{"notes.txt"});
+}
+
 TEST_F(ZipCacheTest, ClearingAMissingDirectoryDoesNothing) {
     EXPECT_NO_THROW(updater_.ClearZipCache(rsCoopPublicServer));
 }

@@ -1,16 +1,18 @@
 // Downloads one address the way the program does, on a worker thread behind the package download
-// notice, and prints how long the transfer took and the most memory the process held: the figures
-// that tools/benchmark-download.sh compares with curl's. The notice is made once per run of the
-// program, not per byte, so its making is left out of the time; the script watches it from outside
-// while it is shown.
+// notice, and prints how long the transfer took, the bytes of the package that came over the
+// network (more than the package when a broken transfer had to start over) and the most memory the
+// process held: the figures that tools/benchmark-download.sh compares with curl's. The notice is
+// made once per run of the program, not per byte, so its making is left out of the time; the script
+// watches it from outside while it is shown.
 
 #include "forms/window_front_end.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/process_memory.h"
+#include "ui/application.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -20,18 +22,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        platform::Application::Initialize();
+        ui::Application::Initialize();
         WindowFrontEnd frontEnd;
         std::chrono::duration<double> seconds{};
+        std::uint64_t received = 0;
         frontEnd.RunDownloadBehindNotice("Please wait while downloading Trolvik nightly...",
                                          [&](TransferProgress& progress) {
                                              const auto start = std::chrono::steady_clock::now();
                                              DownloadFile(argv[1], argv[2], &progress);
                                              seconds = std::chrono::steady_clock::now() - start;
+                                             received = progress.Read().arrived;
                                          });
-        std::printf("bytes=%llu seconds=%.6f peak_working_set=%llu\n",
+        std::printf("bytes=%llu received=%llu seconds=%.6f peak_working_set=%llu\n",
                     static_cast<unsigned long long>(std::filesystem::file_size(argv[2])),
-                    seconds.count(),
+                    static_cast<unsigned long long>(received), seconds.count(),
                     static_cast<unsigned long long>(platform::PeakWorkingSetBytes()));
         return 0;
     } catch (const Exception& error) {

@@ -72,8 +72,22 @@ TEST_P(TrustedServerTest, TheServersTlsCloseEndsTheStream) {
     EXPECT_EQ(Body(Exchange(GetParam(), "/until-close")), "until the TLS close\n");
 }
 
-TEST_P(TrustedServerTest, AClosedConnectionEndsTheStreamWhereItStopped) {
-    EXPECT_EQ(Body(Exchange(GetParam(), "/cut")), std::string(5000, 'x'));
+// Without the server's TLS close nothing tells a whole stream from one cut short on the way.
+TEST_P(TrustedServerTest, AStreamThatEndsWithoutTheTlsCloseIsCut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/cut", "Connection to localhost was cut: it ended without the TLS close"},
+        {"/until-cut", "Connection to localhost was cut: it ended without the TLS close"},
+        {"/cut-in-record",
+         "Connection to localhost was cut: it ended in the middle of a TLS record"},
+    };
+    for (const auto& [target, message] : cases) {
+        try {
+            Exchange(GetParam(), target);
+            ADD_FAILURE() << target << " ended as a whole stream";
+        } catch (const platform::TcpError& error) {
+            EXPECT_EQ(error.Message(), message) << target;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TrustedServerTest, testing::Values("good", "good-tls12-only"),

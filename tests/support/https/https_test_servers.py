@@ -13,6 +13,12 @@ Every TLS server answers the same requests:
   /cut          announces 100000 bytes, sends 5000, then closes without the TLS close
   /reset        the same, then resets the connection
   /until-close  a body without a length, ended by the TLS close
+  /until-cut    a body without a length, ended by closing the connection without the TLS close
+  /cut-in-record  a body without a length, then half a TLS record, then the connection closed
+  /flaky/ID/N   N bytes with an ETag, honouring Range with If-Range; the first request for ID
+                announces them all but is cut without the TLS close halfway through the body
+  /flaky-until-close/ID/N  the same without a length: the body of each answer runs to the TLS
+                close, and the first one is cut halfway without it
 """
 
 import datetime
@@ -105,15 +111,79 @@ def read_head(connection):
     return head
 
 
+first_requests = set()
+first_requests_lock = threading.Lock()
+
+
+def first_request_for(identifier):
+    with first_requests_lock:
+        first = identifier not in first_requests
+        first_requests.add(identifier)
+        return first
+
+
+def header_value(head, name):
+    for line in head.split(b"\r\n")[1:]:
+        field, _, value = line.partition(b":")
+        if field.strip().lower() == name.lower():
+            return value.strip()
+    return None
+
+
+def end_without_tls_close(connection):
+    """Closes the TCP connection under the TLS session, as a broken line or an attacker would."""
+    connection.shutdown(socket.SHUT_RDWR)
+
+
+def send_tls_close(connection):
+    # Sends the TLS close without waiting for the client's, which it need not send.
+    connection.setblocking(False)
+    try:
+        connection.unwrap()
+    except ssl.SSLWantReadError:
+        pass
+
+
+def send_flaky(connection, head, identifier, size, with_length):
+    body = test_bytes(size)
+    etag = b'"flaky-%s"' % identifier.encode("ascii")
+    first = first_request_for(identifier)
+    range_header = header_value(head, b"Range")
+    start = 0
+    if with_length and range_header and header_value(head, b"If-Range") == etag:
+        start = int(range_header[len(b"bytes="):-1])
+        connection.sendall(b"HTTP/1.1 206 Partial Content\r\nETag: %s\r\n"
+                           b"Content-Range: bytes %d-%d/%d\r\nContent-Length: %d\r\n\r\n"
+                           % (etag, start, size - 1, size, size - start))
+    elif with_length:
+        connection.sendall(b"HTTP/1.1 200 OK\r\nETag: %s\r\nContent-Length: %d\r\n\r\n"
+                           % (etag, size))
+    else:
+        connection.sendall(b"HTTP/1.1 200 OK\r\nETag: %s\r\n\r\n" % etag)
+    if first:
+        connection.sendall(body[:size // 2])
+        end_without_tls_close(connection)
+        return
+    connection.sendall(body[start:])
+    if not with_length:
+        send_tls_close(connection)
+
+
+def test_bytes(size):
+    return (bytes(i % 251 for i in range(251)) * (size // 251 + 1))[:size]
+
+
 def send_response(connection, head):
     target = head.split(b" ")[1].decode("ascii", "replace") if head.count(b" ") >= 2 else ""
+    parts = target.split("/")
     if target == "/echo":
         connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(head) + head)
+        send_tls_close(connection)
     elif target.startswith("/bytes/"):
         size = int(target[len("/bytes/"):])
-        body = bytes(i % 251 for i in range(251)) * (size // 251 + 1)
         connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % size)
-        connection.sendall(body[:size])
+        connection.sendall(test_bytes(size))
+        send_tls_close(connection)
     elif target in ("/cut", "/reset"):
         connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % CUT_ANNOUNCED)
         connection.sendall(b"x" * CUT_SENT)
@@ -121,12 +191,17 @@ def send_response(connection, head):
             connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
     elif target == "/until-close":
         connection.sendall(b"HTTP/1.1 200 OK\r\n\r\nuntil the TLS close\n")
-        # Sends the TLS close without waiting for the client's, which it need not send.
-        connection.setblocking(False)
-        try:
-            connection.unwrap()
-        except ssl.SSLWantReadError:
-            pass
+        send_tls_close(connection)
+    elif target == "/until-cut":
+        connection.sendall(b"HTTP/1.1 200 OK\r\n\r\nuntil the connection ends\n")
+        end_without_tls_close(connection)
+    elif target == "/cut-in-record":
+        connection.sendall(b"HTTP/1.1 200 OK\r\n\r\nuntil half a record\n")
+        # The header of an application data record of 1000 bytes, and 10 of them.
+        os.write(connection.fileno(), b"\x17\x03\x03\x03\xe8" + b"\0" * 10)
+        end_without_tls_close(connection)
+    elif len(parts) == 4 and parts[1] in ("flaky", "flaky-until-close"):
+        send_flaky(connection, head, parts[2], int(parts[3]), parts[1] == "flaky")
     else:
         connection.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
 

@@ -1,0 +1,140 @@
+#include "lookup/resume_rules.h"
+
+#include "platform/text_rules.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kOk = 200;
+constexpr int kPartialContent = 206;
+constexpr int kPreconditionFailed = 412;
+constexpr int kRangeNotSatisfiable = 416;
+
+// The value of the only header of that name; nothing when it is missing or repeated.
+std::optional<std::string_view> OnlyValue(const HttpResponseHead& head, std::string_view name) {
+    const std::vector<std::string_view> values = head.ValuesOf(name);
+    if (values.size() != 1) {
+        return std::nullopt;
+    }
+    return values.front();
+}
+
+std::optional<std::uint64_t> ParseNumber(std::string_view digits) {
+    return text::ParseDigits<std::uint64_t>(digits);
+}
+
+std::string Describe(const ResumePoint& point) {
+    std::string text = "byte " + std::to_string(point.kept);
+    if (point.total) {
+        text += " of " + std::to_string(*point.total);
+    }
+    return text;
+}
+
+void RequireFittingRange(const HttpResponseHead& head, const ResumePoint& point) {
+    const std::optional<std::string_view> value = OnlyValue(head, "Content-Range");
+    const std::optional<ContentRange> range =
+        value ? ParseContentRange(*value) : std::optional<ContentRange>();
+    const bool fits = range && range->first == point.kept && range->total &&
+                      range->total == point.total && range->last + 1 == *range->total;
+    if (!fits) {
+        throw ResumeRefusedError("The server's answer does not continue the download at " +
+                                 Describe(point) + ": Content-Range \"" +
+                                 std::string(value.value_or("")) + "\"");
+    }
+    const std::string validator = ValidatorOf(head);
+    if (!validator.empty() && validator != point.validator) {
+        throw ResumeRefusedError("The server sent a part of another package: " + validator +
+                                 " instead of " + point.validator);
+    }
+}
+
+// A validator goes back to the server in a header line and into the record of a kept part: a
+// control character would end the line early.
+bool Printable(std::string_view text) {
+    return std::ranges::none_of(text, [](char c) {
+        const auto code = static_cast<unsigned char>(c);
+        return code < 32 || code == 127;
+    });
+}
+
+bool IsStrongEtag(std::string_view etag) {
+    return etag.size() >= 2 && etag.front() == '"' && etag.back() == '"' &&
+           etag.substr(1, etag.size() - 2).find_first_of("\" \t") == std::string_view::npos;
+}
+
+} // namespace
+
+std::string ValidatorOf(const HttpResponseHead& head) {
+    std::optional<std::string_view> validator;
+    if (head.Has("ETag")) {
+        validator = OnlyValue(head, "ETag");
+        if (validator && !IsStrongEtag(*validator)) {
+            validator.reset();
+        }
+    } else {
+        validator = OnlyValue(head, "Last-Modified");
+    }
+    return validator && Printable(*validator) ? std::string(*validator) : std::string();
+}
+
+bool CanResume(const ResumePoint& point) {
+    return point.kept > 0 && !point.validator.empty() && point.total && point.kept < *point.total;
+}
+
+std::optional<ContentRange> ParseContentRange(std::string_view value) {
+    constexpr std::string_view kUnit = "bytes ";
+    if (!text::StartsWithIgnoringCase(value, kUnit)) {
+        return std::nullopt;
+    }
+    value.remove_prefix(kUnit.size());
+    const auto dash = value.find('-');
+    const auto slash = value.find('/');
+    if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> first = ParseNumber(value.substr(0, dash));
+    const std::optional<std::uint64_t> last = ParseNumber(value.substr(dash + 1, slash - dash - 1));
+    const std::string_view totalText = value.substr(slash + 1);
+    const std::optional<std::uint64_t> total = ParseNumber(totalText);
+    if (!first || !last || *last < *first || (totalText != "*" && (!total || *last >= *total))) {
+        return std::nullopt;
+    }
+    return ContentRange{*first, *last, total};
+}
+
+ResumedAnswer JudgeResumedAnswer(const HttpResponseHead& head, const ResumePoint& point) {
+    if (head.statusCode == kPreconditionFailed || head.statusCode == kRangeNotSatisfiable) {
+        throw ResumeRefusedError(
+            "The package on the server has changed since the download began (" + head.statusLine +
+            ")");
+    }
+    if ((head.statusCode != kOk && head.statusCode != kPartialContent) || head.Has("Location")) {
+        throw HttpStatusError(head.statusLine, head.statusCode);
+    }
+    if (head.statusCode == kOk) {
+        return ResumedAnswer::StartOver;
+    }
+    RequireFittingRange(head, point);
+    return ResumedAnswer::Continue;
+}
+
+std::optional<Interruption> InterruptionOf(const EIdException& error) {
+    if (dynamic_cast<const NetworkTimeoutError*>(&error) != nullptr) {
+        return Interruption::Stalled;
+    }
+    if (dynamic_cast<const ConnectionError*>(&error) != nullptr) {
+        return Interruption::ConnectionLost;
+    }
+    return std::nullopt;
+}
+
+RetryPlan PlanAfterBreak(const ResumePoint& point, std::uint64_t added, std::size_t retriesDone,
+                         std::span<const std::chrono::milliseconds> waits) {
+    if (added == 0 || retriesDone >= waits.size()) {
+        return {};
+    }
+    return {.retry = true, .resume = CanResume(point), .wait = waits[retriesDone]};
+}

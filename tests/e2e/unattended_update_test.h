@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tests/e2e/end_to_end_run.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+// Updates without a question, a change log or the game's start: only the windows of the work.
+inline const Settings kUnattended{
+    .skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
+
+// A game at r987 in a directory of its own, set up for unattended updates to r990.
+class UnattendedUpdateTest : public testing::Test {
+protected:
+    UnattendedUpdateTest() {
+        run_.InstallGame("r987");
+        run_.WriteSettings(kUnattended);
+        run_.OfferRevisions(990, 988);
+        run_.AnnounceUpdaterVersion(3);
+    }
+
+    EndToEndRun run_{true, "game"};
+};
+
+} // namespace e2e
