@@ -12,6 +12,7 @@
 #include "platform/text_rules.h"
 #include "platform/tls_preparation.h"
 
+#include <exception>
 #include <string_view>
 
 std::optional<platform::WorkerThread> PrepareTlsForTheServers() {
@@ -28,8 +29,6 @@ std::optional<platform::WorkerThread> PrepareTlsForTheServers() {
     }
     return std::nullopt;
 }
-
-#include <exception>
 
 std::string GetUrlText(const std::string& url, const platform::StopSignal* stop) {
     DocumentSink sink(url);
