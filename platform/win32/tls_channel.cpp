@@ -78,9 +78,7 @@ public:
         : transport_(std::move(transport)), host_(host),
           credentials_(AcquireClientCredentials(host)), received_(kReceiveBufferSize) {
         Handshake();
-        RequireCurrentProtocol();
-        win32::VerifyServerCertificate(context_, host_);
-        Query(SECPKG_ATTR_STREAM_SIZES, sizes_);
+        AcceptSession();
     }
 
     void SendAll(std::string_view bytes) override {
@@ -125,9 +123,12 @@ private:
     // established starts from the handshake message at the front of the encrypted bytes.
     void Handshake() {
         SECURITY_STATUS status = context_.Valid() ? HandshakeStep() : FirstHandshakeStep();
-        // SEC_I_INCOMPLETE_CREDENTIALS, a server that wants a client certificate, ends it too:
-        // the program has none to offer.
-        while (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_INCOMPLETE_MESSAGE) {
+        while (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_INCOMPLETE_MESSAGE ||
+               status == SEC_I_INCOMPLETE_CREDENTIALS) {
+            if (status == SEC_I_INCOMPLETE_CREDENTIALS) {
+                status = GoOnWithoutClientCertificate();
+                continue;
+            }
             if ((status == SEC_E_INCOMPLETE_MESSAGE || EncryptedSize() == 0) &&
                 !ReceiveHandshakeBytes()) {
                 throw TlsError("Connection to " + host_ + " closed during the TLS handshake",
@@ -138,6 +139,26 @@ private:
         if (status != SEC_E_OK) {
             ThrowTlsError("TLS handshake with " + host_ + " failed", status);
         }
+    }
+
+    // The server asks for a client certificate, and the program has none: it goes on without
+    // one, which a server that only asks allows. The provider has left the server's message
+    // unread for the second call; a second request for credentials ends the handshake.
+    SECURITY_STATUS GoOnWithoutClientCertificate() {
+        if ((requirements_ & ISC_REQ_USE_SUPPLIED_CREDS) != 0) {
+            ThrowTlsError("TLS handshake with " + host_ + " failed", SEC_I_INCOMPLETE_CREDENTIALS);
+        }
+        requirements_ |= ISC_REQ_USE_SUPPLIED_CREDS;
+        return HandshakeStep();
+    }
+
+    // What every handshake must end with, the first and any the server starts later: a protocol
+    // from TLS 1.2 on, and the server's certificate, which a later handshake may change, passing
+    // every check for the host asked for.
+    void AcceptSession() {
+        RequireCurrentProtocol();
+        win32::VerifyServerCertificate(context_, host_);
+        Query(SECPKG_ATTR_STREAM_SIZES, sizes_);
     }
 
     template <class Attribute> void Query(ULONG attribute, Attribute& value) {
@@ -166,7 +187,7 @@ private:
                               EmptyBuffer()};
         SecBufferDesc inputDescription{SECBUFFER_VERSION, 2, input};
         const SECURITY_STATUS status = CallInitialize(context_.Get(), &inputDescription);
-        if (status != SEC_E_INCOMPLETE_MESSAGE) {
+        if (status != SEC_E_INCOMPLETE_MESSAGE && status != SEC_I_INCOMPLETE_CREDENTIALS) {
             KeepUnread(input[1]);
         }
         return status;
@@ -178,7 +199,7 @@ private:
         SecBufferDesc outputDescription{SECBUFFER_VERSION, 1, output};
         ULONG attributes = 0;
         const SECURITY_STATUS status = InitializeSecurityContextA(
-            credentials_.Get(), context, host_.data(), kContextRequirements, 0, 0, input, 0,
+            credentials_.Get(), context, host_.data(), requirements_, 0, 0, input, 0,
             context_.Get(), &outputDescription, &attributes, nullptr);
         PackageBuffer token;
         token.Adopt(output[0].pvBuffer);
@@ -226,9 +247,11 @@ private:
         KeepUnread(unread);
         emptyRecordLast_ = status == SEC_E_OK && plainBegin_ == plainEnd_;
         if (status == SEC_I_RENEGOTIATE) {
-            // The server sent a handshake message after the handshake (a TLS 1.3 session ticket
-            // or key update); the provider wants it back through the handshake call.
+            // The server sent a handshake message after the handshake: a TLS 1.3 session ticket
+            // or key update, or the start of a new handshake under TLS 1.2. The provider wants
+            // it back through the handshake call, and what comes out must pass as the first did.
             Handshake();
+            AcceptSession();
         }
         return true;
     }
@@ -297,6 +320,7 @@ private:
     std::unique_ptr<TcpConnection> transport_;
     std::string host_;
     UniqueCredentials credentials_;
+    ULONG requirements_ = kContextRequirements;
     UniqueSecurityContext context_;
     SecPkgContext_StreamSizes sizes_{};
     // Bytes as they came from the server: decrypted in place, so the decrypted bytes not yet
