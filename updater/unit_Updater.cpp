@@ -3,9 +3,9 @@
 #include "platform/application.h"
 #include "platform/files.h"
 
-TUpdater::TUpdater(UpdateFrontEnd& frontEnd)
+TUpdater::TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey)
     : FConfPath(platform::CurrentDirectory() + "\\TrolvikAutoUpdate.ini"),
-      FTrolvikDir(platform::CurrentDirectory()), FFrontEnd(frontEnd) {
+      FTrolvikDir(platform::CurrentDirectory()), FFrontEnd(frontEnd), FPackageKey(packageKey) {
     platform::Application::SetTitle("Trolvik Auto Update " + FUpdaterVersion);
     LoadSettings();
 }
