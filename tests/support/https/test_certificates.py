@@ -24,7 +24,8 @@ def make_authority(directory, name, subject):
     os.makedirs(os.path.join(directory, name), exist_ok=True)
     open(os.path.join(directory, name, "index.txt"), "w").close()
     with open(os.path.join(directory, name, "serial"), "w") as serial:
-        serial.write("1000\n")
+        # Serials of their own in each run: a client may keep what it learnt of a serial.
+        serial.write(f"{secrets.randbits(63) | 1 << 62:x}\n")
     openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-sha256", "-days", "3",
             "-keyout", f"{name}.key", "-out", f"{name}.pem", "-subj", f"/CN={subject}",
             "-addext", "basicConstraints=critical,CA:TRUE",
