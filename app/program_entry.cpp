@@ -3,8 +3,8 @@
 #include "app/run_mode.h"
 #include "forms/form_Main.h"
 #include "forms/window_front_end.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -20,7 +20,7 @@ void RunChosenMode(TUpdater& updater, const CommandLineArguments& arguments) {
         break;
     case RunMode::Interactive: {
         TMainForm mainForm(updater);
-        platform::Application::Run(mainForm);
+        ui::Application::Run(mainForm);
         break;
     }
     }
@@ -40,20 +40,20 @@ void RunWithUpdater(const CommandLineArguments& arguments, PackageKey packageKey
 }
 
 void ReportFailure(const std::string& message) {
-    platform::MessageDlg(platform::Application::Title() + " failed because \"" + message +
-                             "\". The program will now exit.",
-                         platform::MsgDlgType::Error, {platform::MsgDlgBtn::Ok}, 0);
+    ui::MessageDlg(ui::Application::Title() + " failed because \"" + message +
+                       "\". The program will now exit.",
+                   ui::MsgDlgType::Error, {ui::MsgDlgBtn::Ok}, 0);
 }
 
 } // namespace
 
 void RunTrolvikAutoUpdate(const CommandLineArguments& arguments, PackageKey packageKey) noexcept {
     try {
-        platform::Application::Initialize();
+        ui::Application::Initialize();
         try {
             RunWithUpdater(arguments, packageKey);
         } catch (const EQuitException&) {
-            platform::Application::Terminate();
+            ui::Application::Terminate();
         } catch (const std::exception& error) {
             ReportFailure(error.what());
         }

@@ -1,5 +1,6 @@
 # The program's folders are layers, each a static library of its own that links only the layers
-# below it: app -> forms -> updater -> lookup -> platform.
+# below it: app -> forms -> {ui, updater}; updater -> lookup -> platform; ui -> platform. The
+# window automation of the tests and tools sits on ui.
 #
 # Sources include headers as "<folder>/name.h". A layer's include directory holds nothing but a link
 # to its own folder, and it reaches its users only through the link, so a folder sees its own

@@ -1,19 +1,17 @@
 #include "forms/form_About.h"
 
-#include "forms/website_address.h"
-#include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
 #include "platform/shell.h"
-#include "platform/tcp_connection.h"
-#include "platform/worker_thread.h"
+#include "platform/stop_signal.h"
+#include "ui/application.h"
+#include "ui/background_work.h"
+#include "ui/dialogs.h"
 
-#include <exception>
 #include <string>
 #include <vector>
 
 using namespace platform;
+using namespace ui;
 
 namespace {
 
@@ -82,9 +80,9 @@ const std::vector<std::string> Credits = {
 
 TAboutForm::TAboutForm()
     : Form(Layout, Controls), Label1(Find<Label>("Label1")), Memo1(Find<Memo>("Memo1")),
-      Button1(Find<Button>("Button1")) {
+      Button1(Find<Button>("Button1")), WebsiteLabel(Find<Label>("WebsiteLabel")) {
     OnShow(&TAboutForm::FormShow);
-    OnClick(Find<Label>("WebsiteLabel"), &TAboutForm::WebsiteLabelClick);
+    OnClick(WebsiteLabel, &TAboutForm::WebsiteLabelClick);
     Label1.SetCaption(Application::Title());
 }
 
@@ -100,26 +98,14 @@ void TAboutForm::ShowAbout() {
 }
 
 void TAboutForm::WebsiteLabelClick() {
-    std::string body;
+    std::string address;
     // The window answers while the document is fetched; a second click meanwhile would fetch it
     // twice.
-    Label websiteLabel = Find<Label>("WebsiteLabel");
-    websiteLabel.SetEnabled(false);
+    WebsiteLabel.SetEnabled(false);
     StopSignal stop;
-    try {
-        RunAwayFromWindowThread(
-            [&] {
-                body = GetUrlText(std::string(server_addresses::kSelfServer) +
-                                      "/trvkau/AUServer/URLs/Website/",
-                                  &stop);
-            },
-            [&] { stop.Request(); });
-    } catch (const std::exception&) {
-        // An unreachable web space leaves the default address.
-    }
-    websiteLabel.SetEnabled(true);
-    const std::string address = WebsiteAddress(body, server_addresses::kDefaultWebsite);
-    if (ShellOpen(address) <= 32) {
+    RunAwayFromWindowThread([&] { address = GetWebsiteAddress(&stop); }, [&] { stop.Request(); });
+    WebsiteLabel.SetEnabled(true);
+    if (ShellOpen(address) != ShellOpenResult::Opened) {
         ShowMessage("Faild to open website in browser. URL is: " + address);
     }
 }

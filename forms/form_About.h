@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/form.h"
+#include "ui/form.h"
 
 // The About window: the program's title, the credits and a link to the program's web page.
-class TAboutForm : public platform::Form {
+class TAboutForm : public ui::Form {
 public:
     // Shows the window modally until Close (or Enter, or Esc) and destroys it.
     static void ShowAbout();
@@ -14,7 +14,8 @@ private:
     void FormShow();
     void WebsiteLabelClick();
 
-    platform::Label Label1;
-    platform::Memo Memo1;
-    platform::Button Button1;
+    ui::Label Label1;
+    ui::Memo Memo1;
+    ui::Button Button1;
+    ui::Label WebsiteLabel;
 };

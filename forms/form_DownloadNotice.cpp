@@ -2,9 +2,9 @@
 
 #include "forms/form_Information.h"
 #include "forms/transfer_status.h"
-#include "platform/application.h"
+#include "ui/application.h"
 
-using namespace platform;
+using namespace ui;
 
 namespace {
 
@@ -45,7 +45,6 @@ TDownloadNoticeForm::TDownloadNoticeForm(const std::string& text, TransferProgre
     ProgressBar1.SetMax(kProgressRange);
     Timer1Timer();
     Show();
-    Timer1.SetEnabled(true);
     Application::ProcessMessages();
 }
 

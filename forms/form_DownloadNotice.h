@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lookup/transfer_progress.h"
-#include "platform/form.h"
+#include "ui/form.h"
 
 #include <chrono>
 #include <deque>
@@ -12,7 +12,7 @@
 // (or, while the download waits to try again, why and for how long), and a Cancel button. It reads
 // the download's progress ten times a second; Cancel, and any other way of closing it, asks the
 // download to stop. Shown and painted on construction, gone with the object.
-class TDownloadNoticeForm : public platform::Form {
+class TDownloadNoticeForm : public ui::Form {
 public:
     TDownloadNoticeForm(const std::string& text, TransferProgress& progress);
 
@@ -28,10 +28,10 @@ private:
     [[nodiscard]] double RecentSpeed(const Sample& now);
 
     TransferProgress& FProgress;
-    platform::Label Label1;
-    platform::ProgressBar ProgressBar1;
-    platform::Label StatusLabel;
-    platform::Button CancelButton;
-    platform::Timer Timer1;
+    ui::Label Label1;
+    ui::ProgressBar ProgressBar1;
+    ui::Label StatusLabel;
+    ui::Button CancelButton;
+    ui::Timer Timer1;
     std::deque<Sample> FSamples;
 };

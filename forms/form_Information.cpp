@@ -1,6 +1,6 @@
 #include "forms/form_Information.h"
 
-using namespace platform;
+using namespace ui;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "forms/form_List.h"
 
-using namespace platform;
+using namespace ui;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/form.h"
+#include "ui/form.h"
 
 #include <string>
 #include <vector>
 
 // The change-log window: the new entries of the game's change log, and whether to show them again.
-class TListForm : public platform::Form {
+class TListForm : public ui::Form {
 public:
     // Shows lines, one display line each, and returns the state of "Don't show this dialog again"
     // however the window was closed.
@@ -19,7 +19,7 @@ private:
     void FormShow();
     void CloseButtonClick();
 
-    platform::Memo Memo1;
-    platform::CheckBox SkipDialog;
-    platform::Button CloseButton;
+    ui::Memo Memo1;
+    ui::CheckBox SkipDialog;
+    ui::Button CloseButton;
 };

@@ -2,16 +2,15 @@
 
 #include "forms/directory_part.h"
 #include "forms/form_About.h"
-#include "forms/window_centring.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
-#include "platform/open_dialog.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/open_dialog.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
 #include <exception>
 
-using namespace platform;
+using namespace ui;
 
 namespace {
 
@@ -141,10 +140,8 @@ void TMainForm::FormCreate() {
     FLoading = false;
 }
 
+// The toolkit has centred the window on the screen by then, as it does with every showing.
 void TMainForm::FormShow() {
-    const Size outer = OuterSize();
-    SetPosition(CentredOrigin(Screen::Width(), outer.width),
-                CentredOrigin(Screen::Height(), outer.height));
     if (FUpdater.IsTrolvikInstalled()) {
         btnSaveAndAutoUpdate.SetFocus();
     } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/form.h"
+#include "ui/form.h"
 
 #include <span>
 
@@ -8,7 +8,7 @@ class TUpdater;
 
 // The configuration window, the program's main window in the interactive mode. Every change goes
 // straight into the settings of the updater it is given; its default button starts an update run.
-class TMainForm : public platform::Form {
+class TMainForm : public ui::Form {
 public:
     explicit TMainForm(TUpdater& updater);
 
@@ -18,7 +18,7 @@ private:
 
     // A check box that shows one flag of the updater, or the opposite of it when inverted.
     struct FlagBox {
-        platform::CheckBox TMainForm::*box;
+        ui::CheckBox TMainForm::*box;
         bool TUpdater::*flag;
         bool inverted;
         // What else a click does, before the flag follows the box; nullptr for nothing.
@@ -39,19 +39,19 @@ private:
     void RunUpdate(bool force);
 
     TUpdater& FUpdater;
-    platform::Label TrolvikDirLbl;
-    platform::Button BrowseBtn;
-    platform::RadioButton RevisionLastNightlyRB;
-    platform::RadioButton RevisionCoopPublicServerRB;
-    platform::CheckBox CheckForNewUpdaterVersionsCB;
-    platform::CheckBox AskBeforeUpdatingCB;
-    platform::CheckBox AskCB;
-    platform::CheckBox AutoClearZipCacheCB;
-    platform::CheckBox DisplayChangeLogCB;
-    platform::CheckBox StartTrolvikCB;
-    platform::CheckBox SkipGUICB;
-    platform::Button AboutBtn;
-    platform::Button btnSaveAndAutoUpdate;
+    ui::Label TrolvikDirLbl;
+    ui::Button BrowseBtn;
+    ui::RadioButton RevisionLastNightlyRB;
+    ui::RadioButton RevisionCoopPublicServerRB;
+    ui::CheckBox CheckForNewUpdaterVersionsCB;
+    ui::CheckBox AskBeforeUpdatingCB;
+    ui::CheckBox AskCB;
+    ui::CheckBox AutoClearZipCacheCB;
+    ui::CheckBox DisplayChangeLogCB;
+    ui::CheckBox StartTrolvikCB;
+    ui::CheckBox SkipGUICB;
+    ui::Button AboutBtn;
+    ui::Button btnSaveAndAutoUpdate;
 
     bool FLoading = false;
 };

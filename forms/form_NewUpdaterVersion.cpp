@@ -1,6 +1,6 @@
 #include "forms/form_NewUpdaterVersion.h"
 
-using namespace platform;
+using namespace ui;
 
 namespace {
 
@@ -28,9 +28,10 @@ constexpr ControlRow Controls[] = {
      .name = "NoMoreUpdatesCB",
      .bounds = {8, 135, 385, 17},
      .caption = "&Don't check for updates of Trolvik Auto Update anymore"},
+    // The message ends where the check box begins, not two pixels into it.
     {.kind = ControlKind::Memo,
      .name = "Memo1",
-     .bounds = {8, 8, 406, 129},
+     .bounds = {8, 8, 406, 127},
      .options = option::ReadOnly | option::Borderless | option::WordWrap | option::NoTabStop,
      .colour = Colour::ButtonFace},
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/form.h"
+#include "ui/form.h"
 
 #include <string>
 
 // Tells that a newer version of the updater exists; the user may quit to fetch it and may stop the
 // check for later runs.
-class TNewUpdaterVersionForm : public platform::Form {
+class TNewUpdaterVersionForm : public ui::Form {
 public:
     // stopChecking is the state of the check box; quit is true exactly when the user chose Quit.
     static void ShowNewUpdaterVersion(const std::string& message, const std::string& caption,
@@ -15,8 +15,8 @@ public:
 private:
     TNewUpdaterVersionForm();
 
-    platform::Button OkButton;
-    platform::Button QuitButton;
-    platform::CheckBox NoMoreUpdatesCB;
-    platform::Memo Memo1;
+    ui::Button OkButton;
+    ui::Button QuitButton;
+    ui::CheckBox NoMoreUpdatesCB;
+    ui::Memo Memo1;
 };

@@ -2,12 +2,12 @@
 
 #include "forms/unzip_arguments.h"
 
-#include "platform/application.h"
 #include "platform/argument_quoting.h"
-#include "platform/dialogs.h"
 #include "platform/exception.h"
 #include "platform/files.h"
-#include "platform/worker_thread.h"
+#include "ui/application.h"
+#include "ui/background_work.h"
+#include "ui/dialogs.h"
 #include "updater/unzip_failure.h"
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include <thread>
 
 using namespace platform;
+using namespace ui;
 
 namespace {
 
@@ -37,10 +38,9 @@ constexpr ControlRow Controls[] = {
      .caption = "Unziping file ...",
      .options = option::AutoSize,
      .anchors = anchor::Left | anchor::Bottom},
-    {.kind = ControlKind::Timer, .name = "Timer1", .interval = 1000},
+    {.kind = ControlKind::Timer, .name = "Timer1", .interval = 200},
 };
 
-constexpr int kPollInterval = 200;
 constexpr std::uint32_t kTerminatedExitCode = 80;
 constexpr auto kFullBarPause = std::chrono::milliseconds(500);
 
@@ -65,8 +65,8 @@ TUnZipForm::~TUnZipForm() {
 void TUnZipForm::FormCreate() {
     FZipFile.clear();
     FTargetDir.clear();
+    // Made ticking, like every timer; it ticks only while a child runs.
     Timer1.SetEnabled(false);
-    Timer1.SetInterval(kPollInterval);
     FRunning = false;
 }
 

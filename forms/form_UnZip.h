@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/form.h"
 #include "platform/process.h"
+#include "ui/form.h"
 #include "updater/run_log.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 // Unpacks a package with the unzip.exe beside the program and waits for it with the user interface
 // live: the window is the progress display and the owner of the child process. One window serves
 // one unpacking: create it, SetZipAndTarget, RunUnzip, free it.
-class TUnZipForm : public platform::Form {
+class TUnZipForm : public ui::Form {
 public:
     TUnZipForm();
     ~TUnZipForm() override;
@@ -49,9 +49,9 @@ private:
     void WaitForChild();
     void EndRun(bool success);
 
-    platform::ProgressBar ProgressBar1;
-    platform::Label Label1;
-    platform::Timer Timer1;
+    ui::ProgressBar ProgressBar1;
+    ui::Label Label1;
+    ui::Timer Timer1;
     platform::ChildProcess FProcessInfo;
     // The last exit status read from the child; nothing when none could be read.
     std::optional<std::uint32_t> FExitCode;

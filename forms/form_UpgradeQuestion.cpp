@@ -1,6 +1,6 @@
 #include "forms/form_UpgradeQuestion.h"
 
-using namespace platform;
+using namespace ui;
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/form.h"
+#include "ui/form.h"
 
 #include <string>
 
 // The question before an upgrade or a downgrade: Yes or No, and whether to ask next time.
-class TUpgradeQuestionForm : public platform::Form {
+class TUpgradeQuestionForm : public ui::Form {
 public:
     // True exactly when the user answered Yes; skipNextTime is the state of the check box however
     // the window was closed.
@@ -18,8 +18,8 @@ private:
     // Without it the check box, earlier in the tab order, would have the focus.
     void FormShow();
 
-    platform::Memo Memo1;
-    platform::CheckBox SkipDialogNextTimeCB;
-    platform::Button YesButton;
-    platform::Button NoButton;
+    ui::Memo Memo1;
+    ui::CheckBox SkipDialogNextTimeCB;
+    ui::Button YesButton;
+    ui::Button NoButton;
 };

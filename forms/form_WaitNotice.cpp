@@ -1,9 +1,9 @@
 #include "forms/form_WaitNotice.h"
 
 #include "forms/form_Information.h"
-#include "platform/application.h"
+#include "ui/application.h"
 
-using namespace platform;
+using namespace ui;
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr ControlRow Controls[] = {
 
 } // namespace
 
-TWaitNoticeForm::TWaitNoticeForm(const std::string& text, StopSignal& stop)
+TWaitNoticeForm::TWaitNoticeForm(const std::string& text, platform::StopSignal& stop)
     : Form(Layout, Controls), FStop(stop), Label1(Find<Label>("Label1")),
       CancelButton(Find<Button>("CancelButton")) {
     OnClick(CancelButton, &TWaitNoticeForm::CancelButtonClick);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/form.h"
-#include "platform/tcp_connection.h"
+#include "platform/stop_signal.h"
+#include "ui/form.h"
 
 #include <string>
 
 // The notice of a wait that the user may end: the please-wait notice's line of text and a Cancel
 // button. Cancel, and any other way of closing it, requests the stop signal; the notice stays until
 // its owner lets it go. Shown and painted on construction, gone with the object.
-class TWaitNoticeForm : public platform::Form {
+class TWaitNoticeForm : public ui::Form {
 public:
     TWaitNoticeForm(const std::string& text, platform::StopSignal& stop);
 
@@ -17,6 +17,6 @@ private:
     bool FormCloseQuery();
 
     platform::StopSignal& FStop;
-    platform::Label Label1;
-    platform::Button CancelButton;
+    ui::Label Label1;
+    ui::Button CancelButton;
 };

@@ -1,11 +1,11 @@
 #include "forms/please_wait_notice.h"
 
-#include "platform/application.h"
+#include "ui/application.h"
 
 PleaseWaitNotice::PleaseWaitNotice(const std::string& text) {
     SetInformationText(window_, text);
     window_.Show();
-    platform::Application::ProcessMessages();
+    ui::Application::ProcessMessages();
 }
 
 PleaseWaitNotice::~PleaseWaitNotice() {

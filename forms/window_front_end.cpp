@@ -7,12 +7,26 @@
 #include "forms/form_UpgradeQuestion.h"
 #include "forms/form_WaitNotice.h"
 #include "forms/please_wait_notice.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
-#include "platform/worker_thread.h"
+#include "ui/application.h"
+#include "ui/background_work.h"
+#include "ui/dialogs.h"
 
 #include <optional>
 #include <thread>
+
+void WindowFrontEnd::SetTitle(const std::string& title) {
+    ui::Application::SetTitle(title);
+}
+
+void WindowFrontEnd::ShowBusy(bool busy) noexcept {
+    if (busy) {
+        cursorBeforeBusy_ = ui::Screen::GetCursor();
+        ui::Screen::SetCursor(ui::Cursor::Busy);
+    } else if (cursorBeforeBusy_.has_value()) {
+        ui::Screen::SetCursor(*cursorBeforeBusy_);
+        cursorBeforeBusy_.reset();
+    }
+}
 
 bool WindowFrontEnd::AskToUpdate(const std::string& message, const std::string& caption,
                                  bool& skipNextTime) {
@@ -20,9 +34,8 @@ bool WindowFrontEnd::AskToUpdate(const std::string& message, const std::string& 
 }
 
 bool WindowFrontEnd::WarnUnreadableRevision(const std::string& warning) {
-    return platform::MessageDlg(warning, platform::MsgDlgType::Warning,
-                                {platform::MsgDlgBtn::Abort, platform::MsgDlgBtn::Ignore},
-                                0) == platform::mrAbort;
+    return ui::MessageDlg(warning, ui::MsgDlgType::Warning,
+                          {ui::MsgDlgBtn::Abort, ui::MsgDlgBtn::Ignore}, 0) == ui::mrAbort;
 }
 
 void WindowFrontEnd::ShowNewUpdaterVersion(const std::string& message, const std::string& caption,
@@ -32,31 +45,31 @@ void WindowFrontEnd::ShowNewUpdaterVersion(const std::string& message, const std
 
 void WindowFrontEnd::RunBehindNotice(const std::string& text, const std::function<void()>& step,
                                      std::chrono::milliseconds keepShownAfterwards) {
-    const platform::ShownWindowsDisabled disabled;
+    const ui::ShownWindowsDisabled disabled;
     // The step (the game's start) does not wait for the notice: a program's first window takes a
     // while to make, and the player is waiting for the game, which the notice only bridges.
     std::optional<PleaseWaitNotice> notice;
     // Neither the step nor the pause can be cut short; they are short, and the program waits.
-    platform::RunAwayFromWindowThread(
+    ui::RunAwayFromWindowThread(
         step, [] {}, [&] { notice.emplace(text); });
     if (keepShownAfterwards.count() > 0) {
-        platform::RunAwayFromWindowThread(
+        ui::RunAwayFromWindowThread(
             [keepShownAfterwards] { std::this_thread::sleep_for(keepShownAfterwards); }, [] {});
     }
 }
 
 void WindowFrontEnd::RunDownloadBehindNotice(
     const std::string& text, const std::function<void(TransferProgress&)>& download) {
-    const platform::ShownWindowsDisabled disabled;
+    const ui::ShownWindowsDisabled disabled;
     TransferProgress progress;
     const TDownloadNoticeForm notice(text, progress);
-    platform::RunAwayFromWindowThread([&] { download(progress); }, [&] { progress.Cancel(); });
+    ui::RunAwayFromWindowThread([&] { download(progress); }, [&] { progress.Cancel(); });
 }
 
 void WindowFrontEnd::RunInBackground(const std::function<void(const platform::StopSignal&)>& step) {
-    const platform::ShownWindowsDisabled disabled;
+    const ui::ShownWindowsDisabled disabled;
     platform::StopSignal stop;
-    platform::RunAwayFromWindowThread([&] { step(stop); }, [&] { stop.Request(); });
+    ui::RunAwayFromWindowThread([&] { step(stop); }, [&] { stop.Request(); });
 }
 
 bool WindowFrontEnd::ShowChangeLog(const std::vector<std::string>& lines,
@@ -65,7 +78,7 @@ bool WindowFrontEnd::ShowChangeLog(const std::vector<std::string>& lines,
 }
 
 void WindowFrontEnd::ShowMessage(const std::string& message) {
-    platform::ShowMessage(message);
+    ui::ShowMessage(message);
 }
 
 void WindowFrontEnd::RunUnzip(const std::string& zipFile, const std::string& targetDir,
@@ -79,16 +92,15 @@ void WindowFrontEnd::RunUnzip(const std::string& zipFile, const std::string& tar
 bool WindowFrontEnd::AskToCloseGame(const std::string& message) {
     // The system's own retry box: Retry comes first and is the default, so a player who has closed
     // the game goes on with Enter.
-    return platform::MessageBox(message, "Warning",
-                                platform::mb::RetryCancel | platform::mb::IconWarning) ==
-           platform::mrRetry;
+    return ui::MessageBox(message, "Warning", ui::mb::RetryCancel | ui::mb::IconWarning) ==
+           ui::mrRetry;
 }
 
 bool WindowFrontEnd::WaitBehindNotice(
     const std::string& text, const std::function<void(const platform::StopSignal&)>& wait) {
-    const platform::ShownWindowsDisabled disabled;
+    const ui::ShownWindowsDisabled disabled;
     platform::StopSignal stop;
     const TWaitNoticeForm notice(text, stop);
-    platform::RunAwayFromWindowThread([&] { wait(stop); }, [&] { stop.Request(); });
+    ui::RunAwayFromWindowThread([&] { wait(stop); }, [&] { stop.Request(); });
     return !stop.Requested();
 }

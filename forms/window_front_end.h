@@ -1,11 +1,16 @@
 #pragma once
 
+#include "ui/application.h"
 #include "updater/update_front_end.h"
+
+#include <optional>
 
 // The update run's front end on the program's windows: the prompt and notice forms, the change-log
 // window, the message dialogs, the unzip window and the notice that waits for another run.
 class WindowFrontEnd : public UpdateFrontEnd {
 public:
+    void SetTitle(const std::string& title) override;
+    void ShowBusy(bool busy) noexcept override;
     bool AskToUpdate(const std::string& message, const std::string& caption,
                      bool& skipNextTime) override;
     bool WarnUnreadableRevision(const std::string& warning) override;
@@ -23,4 +28,7 @@ public:
     bool AskToCloseGame(const std::string& message) override;
     bool WaitBehindNotice(const std::string& text,
                           const std::function<void(const platform::StopSignal&)>& wait) override;
+
+private:
+    std::optional<ui::Cursor> cursorBeforeBusy_;
 };

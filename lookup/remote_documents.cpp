@@ -8,7 +8,10 @@
 #include "lookup/server_addresses.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
+#include "lookup/website_address.h"
 #include "lookup/zip_file_check.h"
+
+#include <exception>
 
 std::string GetUrlText(const std::string& url, const platform::StopSignal* stop) {
     DocumentSink sink(url);
@@ -39,10 +42,26 @@ SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::
         GetUrlText(std::string(serverBase) + std::string(kSelfUpdatePath), stop));
 }
 
+std::string FetchWebsiteAddress(std::string_view serverBase, std::string_view defaultAddress,
+                                const platform::StopSignal* stop) {
+    std::string body;
+    try {
+        body = GetUrlText(std::string(serverBase) + std::string(kWebsitePath), stop);
+    } catch (const std::exception&) {
+        // An unreachable web space, or a stop, leaves the default address.
+    }
+    return WebsiteAddress(body, defaultAddress);
+}
+
 void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
                        const platform::StopSignal* stop) {
     SelfUpdateInfo info = FetchSelfUpdateInfo(server_addresses::kSelfServer, stop);
     name = std::move(info.name);
     number = info.number;
     url = std::move(info.url);
+}
+
+std::string GetWebsiteAddress(const platform::StopSignal* stop) {
+    return FetchWebsiteAddress(server_addresses::kSelfServer, server_addresses::kDefaultWebsite,
+                               stop);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/exception.h"
-#include "platform/tcp_connection.h"
+#include "platform/stop_signal.h"
 
 #include <atomic>
 #include <chrono>

@@ -52,3 +52,8 @@ bool RegExprMatch(const std::string& pattern, const std::string& subject, std::s
 // Reads the SelfUpdate document: version name, version number and download address.
 void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
                        const platform::StopSignal* stop = nullptr);
+
+// The address of the updater's web site: the Website document's body when it is an openable web
+// address (WebsiteAddress), else the compiled-in default: also when the document cannot be
+// fetched, and soon after stop is requested. Never fails.
+std::string GetWebsiteAddress(const platform::StopSignal* stop = nullptr);

@@ -15,4 +15,8 @@ enum class LegacyCodePage {
 // text stays as it is.
 [[nodiscard]] std::string LegacyToUtf8(std::string_view text, LegacyCodePage codePage);
 
+// Whether the A functions take this program's texts as UTF-8: the manifest asks for it, and
+// Windows grants it from Windows 10 version 1903 on.
+[[nodiscard]] bool ProgramCodePageIsUtf8();
+
 } // namespace platform

@@ -44,6 +44,12 @@ void MakeDirectory(const std::string& path);
 // Copies source over target, replacing a file of that name; false when the system refused.
 bool CopyFileReplacing(const std::string& source, const std::string& target);
 
+// Renames source to target in one step, replacing a file named target.
+void MoveFileReplacing(const std::string& source, const std::string& target);
+
+// Removes a file if it can; for clean-up on paths that are already failing.
+void DeleteFileQuietly(const std::string& path) noexcept;
+
 // The names of the files directly in directory that match the wildcard pattern by the system's own
 // rules, hidden, system and read-only ones included; subdirectories are left out whatever their
 // names. An unreadable or missing directory gives no names.

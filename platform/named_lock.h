@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tcp_connection.h"
+#include "platform/stop_signal.h"
 
 #include <memory>
 #include <string>

@@ -32,10 +32,4 @@ std::unique_ptr<OutputFile> CreateUniqueFile(const std::string& prefix, const st
 // Opens an existing file to write after its last byte; others may read it meanwhile.
 std::unique_ptr<OutputFile> OpenFileForAppending(const std::string& path);
 
-// Renames source to target in one step, replacing a file named target.
-void MoveFileReplacing(const std::string& source, const std::string& target);
-
-// Removes a file if it can; for clean-up on paths that are already failing.
-void DeleteFileQuietly(const std::string& path) noexcept;
-
 } // namespace platform

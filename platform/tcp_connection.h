@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/stop_signal.h"
 #include "platform/system_error.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -30,21 +30,6 @@ class TcpStopped : public Exception {
 public:
     using Exception::Exception;
 };
-
-// Set from any thread to end a connection's waits soon: each wait of a connection made with a
-// signal looks at it at least every kStopPollInterval.
-class StopSignal {
-public:
-    void Request() noexcept { requested_.store(true, std::memory_order_relaxed); }
-    [[nodiscard]] bool Requested() const noexcept {
-        return requested_.load(std::memory_order_relaxed);
-    }
-
-private:
-    std::atomic<bool> requested_{false};
-};
-
-inline constexpr std::chrono::milliseconds kStopPollInterval{50};
 
 // The least a transfer must bring in each window of time: bytes within window. A peer that keeps
 // the waits for the next bytes short but sends next to nothing is stalled all the same.

@@ -6,6 +6,13 @@
 
 namespace platform {
 
+class WorkerThread;
+
+namespace win32 {
+// The system's handle of the thread, for a wait of the Windows implementation; null once joined.
+void* ThreadHandle(const WorkerThread& worker);
+} // namespace win32
+
 // One thread of the program besides the window thread, running one piece of work. Move-only; the
 // thread is waited for whenever its owner goes, so none outlives the code that started it.
 class WorkerThread {
@@ -27,38 +34,9 @@ public:
     struct State;
 
 private:
-    friend void RunAwayFromWindowThread(const std::function<void()>& work,
-                                        const std::function<void()>& stop,
-                                        const std::function<void()>& meanwhile);
+    friend void* win32::ThreadHandle(const WorkerThread& worker);
 
     std::unique_ptr<State> state_;
 };
-
-// While it lives, the program's windows that were shown when it was made take no input, as under a
-// modal window, so that nothing the user does there starts a second run or closes the program
-// under work that runs away from the window thread. Windows made later, such as a notice with a
-// Cancel button, stay enabled. Window thread only.
-class ShownWindowsDisabled {
-public:
-    ShownWindowsDisabled();
-    ShownWindowsDisabled(const ShownWindowsDisabled&) = delete;
-    ShownWindowsDisabled& operator=(const ShownWindowsDisabled&) = delete;
-    ShownWindowsDisabled(ShownWindowsDisabled&&) = delete;
-    ShownWindowsDisabled& operator=(ShownWindowsDisabled&&) = delete;
-    ~ShownWindowsDisabled();
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
-
-// Runs work on a WorkerThread while this thread, the window thread, goes on handling window events,
-// so that every window keeps answering; returns when work has ended and throws its error here.
-// Once work has started, meanwhile (when given) runs here first, before the events: it may show
-// what the user sees while work runs without holding work back. When the program is asked to end
-// meanwhile, or meanwhile or an event handler fails, stop is called (from this thread) and work is
-// waited for before that leaves here: stop must make work end soon.
-void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop,
-                             const std::function<void()>& meanwhile = nullptr);
 
 } // namespace platform

@@ -33,21 +33,12 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 
-# The desktop's own fonts, as on Windows: Wine's Tahoma and Marlett (title-bar buttons) in the
-# prefix's font folder, and metric-compatible stand-ins for the fonts Windows ships and Wine lacks.
-fonts=$state/wine/prefix/drive_c/windows/Fonts
-if [[ ! -e $fonts/tahoma.ttf ]]; then
-    tools/wine-run.sh "$state/wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-        /v "Courier New" /d "Liberation Mono" /f >/dev/null 2>&1
-    tools/wine-run.sh "$state/wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-        /v "Trebuchet MS" /d "DejaVu Sans" /f >/dev/null 2>&1
-    cp /usr/share/wine/fonts/*.ttf "$fonts/"
-fi
-
 # capture DPI WIDTH HEIGHT SUFFIX: every window at that scale, on a screen of that size.
 capture() {
     local dpi=$1 width=$2 height=$3 suffix=$4
     rm -f "$handshake"/*
+    tools/wine-run.sh --stop "$state/wine"
+    tools/wine-desktop-fonts.sh "$state/wine" "$dpi"
     # Each Wine program reads the scale when it starts.
     tools/wine-run.sh "$state/wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
         /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1

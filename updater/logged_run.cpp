@@ -1,6 +1,5 @@
 #include "updater/logged_run.h"
 
-#include "platform/application.h"
 #include "platform/files.h"
 #include "updater/unit_QuitException.h"
 
@@ -8,9 +7,7 @@
 
 void RunLogged(const std::string& logFilePath, const std::function<void(TRunLog&)>& steps) {
     TRunLog log;
-    const platform::Cursor cursorBefore = platform::Screen::GetCursor();
     const auto finish = [&] {
-        platform::Screen::SetCursor(cursorBefore);
         platform::SaveLinesToFile(log, logFilePath);
     };
     try {

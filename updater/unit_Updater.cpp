@@ -1,16 +1,19 @@
 #include "updater/unit_Updater.h"
 
-#include "platform/application.h"
 #include "platform/files.h"
 
 TUpdater::TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey)
     : FConfPath(platform::CurrentDirectory() + "\\TrolvikAutoUpdate.ini"),
       FTrolvikDir(platform::CurrentDirectory()), FFrontEnd(frontEnd), FPackageKey(packageKey) {
-    platform::Application::SetTitle("Trolvik Auto Update " + FUpdaterVersion);
+    FFrontEnd.SetTitle(Title());
     LoadSettings();
 }
 
 TUpdater::~TUpdater() = default;
+
+std::string TUpdater::Title() const {
+    return "Trolvik Auto Update " + FUpdaterVersion;
+}
 
 bool TUpdater::IsTrolvikInstalled() const {
     return platform::FileExists(FTrolvikDir + "\\trolvik.exe");

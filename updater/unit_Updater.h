@@ -34,10 +34,10 @@ public:
     std::int32_t FUpdaterVersionNumber = kUpdaterVersionNumber;
     std::string FUpdaterVersion = kUpdaterVersion;
 
-    // Sets the defaults and the application title, then reads the settings file of the current
-    // directory. Runs before any window is made, because windows take their caption from the title.
-    // Whatever the run shows or asks goes to frontEnd, which must outlive the updater. With a
-    // packageKey, only packages signed with it are kept and unpacked.
+    // Sets the defaults and hands the program's title to frontEnd, then reads the settings file of
+    // the current directory. Runs before any window is made, because windows take their caption
+    // from the title. Whatever the run shows or asks goes to frontEnd, which must outlive the
+    // updater. With a packageKey, only packages signed with it are kept and unpacked.
     explicit TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey = {});
     TUpdater(const TUpdater&) = delete;
     TUpdater& operator=(const TUpdater&) = delete;
@@ -61,6 +61,9 @@ public:
     void AutoUpdate(bool ForceUpdate);
 
     [[nodiscard]] bool IsTrolvikInstalled() const;
+
+    // "Trolvik Auto Update " and the version text: the program's title.
+    [[nodiscard]] std::string Title() const;
 
     // The update decision: target and installed revision, the question, then Update.
     void CheckForUpdates(TRunLog& log, bool ForceUpdate);

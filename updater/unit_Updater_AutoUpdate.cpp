@@ -1,6 +1,5 @@
 #include "updater/unit_Updater.h"
 
-#include "platform/application.h"
 #include "platform/named_lock.h"
 #include "updater/install_waits.h"
 #include "updater/logged_run.h"
@@ -17,7 +16,8 @@ void TUpdater::AutoUpdate(bool ForceUpdate) {
         WaitForOtherUpdates(FFrontEnd, log,
                             folderLock.emplace(platform::DirectoryLockName(
                                 "Global\\TrolvikAutoUpdate.", FTrolvikDir)));
-        platform::Screen::SetCursor(platform::Cursor::Busy);
+        // Back to the cursor before the run, on every way out, before the run log is saved.
+        const BusyCursor busy(FFrontEnd);
         CheckForUpdates(log, ForceUpdate);
         if (FShouldTrolvikBeStarted) {
             StartTrolvik(log);

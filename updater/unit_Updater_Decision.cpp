@@ -1,7 +1,6 @@
 #include "updater/unit_Updater.h"
 
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
 #include "platform/text_rules.h"
 #include "updater/revision_source.h"
 #include "updater/unfinished_install.h"
@@ -105,7 +104,6 @@ std::int32_t TUpdater::GetInstalledRevision(TRunLog& log, bool& ForceUpdate) con
 void TUpdater::CheckForUpdates(TRunLog& log, bool ForceUpdate) {
     log.emplace_back("procedure CheckForUpdates");
     log.push_back("ForceUpdate = " + text::FromBoolean(ForceUpdate));
-    platform::Application::ProcessMessages();
     const std::int32_t target = GetTargetRevision(log);
     FInstalledRevision = GetInstalledRevision(log, ForceUpdate);
     // Whatever the revisions say, the files of the game may be a mix of two of them: the

@@ -1,13 +1,13 @@
 #include "updater/unit_Updater.h"
 
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
 #include "updater/unit_QuitException.h"
 
 namespace {
 
-std::string NewVersionMessage(const std::string& name, const std::string& url) {
-    return "A new version \"" + name + "\" is available. While " + platform::Application::Title() +
+std::string NewVersionMessage(const std::string& title, const std::string& name,
+                              const std::string& url) {
+    return "A new version \"" + name + "\" is available. While " + title +
            " can update Trolvik nightlies it can not update itself. So you need to manually "
            "download and upgrade to the new version.\r\n\r\n" +
            url + "\r\n\r\n(hint: the text is selectable so you can copy the URL)";
@@ -30,7 +30,7 @@ void TUpdater::CheckForNewUpdaterVersion() {
             [&](const platform::StopSignal& stop) { GetSelfUpdateInfo(name, number, url, &stop); });
         if (number > FUpdaterVersionNumber) {
             bool stopChecking = false;
-            FFrontEnd.ShowNewUpdaterVersion(NewVersionMessage(name, url),
+            FFrontEnd.ShowNewUpdaterVersion(NewVersionMessage(Title(), name, url),
                                             "New version of Trolvik Auto Update", stopChecking,
                                             quit);
             FCheckForSelfUpdates = !stopChecking;

@@ -6,9 +6,6 @@
 
 namespace {
 
-// The shell's results up to this one are its error codes.
-constexpr std::intptr_t kLastShellError = 32;
-
 // Keeps the notice in view long enough to be read, since the game's first window takes a while.
 constexpr auto kNoticeTime = std::chrono::milliseconds(2000);
 
@@ -23,7 +20,8 @@ void TUpdater::StartTrolvik(TRunLog& log) {
         "Starting Trolvik nightly ...",
         [&] {
             log.emplace_back("Starting Trolvik ...");
-            if (platform::ShellOpen(trolvikExe, workingDirectory) > kLastShellError) {
+            if (platform::ShellOpen(trolvikExe, workingDirectory) ==
+                platform::ShellOpenResult::Opened) {
                 log.emplace_back("Succeded to start Trolvik :)");
             } else {
                 log.emplace_back("Failed to start Trolvik :(");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lookup/transfer_progress.h"
-#include "platform/tcp_connection.h"
+#include "platform/stop_signal.h"
 #include "updater/run_log.h"
 
 #include <chrono>
@@ -20,6 +20,14 @@ public:
     UpdateFrontEnd(UpdateFrontEnd&&) = delete;
     UpdateFrontEnd& operator=(UpdateFrontEnd&&) = delete;
     virtual ~UpdateFrontEnd() = default;
+
+    // The program's title: the caption of the configuration window and of the plain message boxes,
+    // the heading of the About window. Set before any window is made.
+    virtual void SetTitle(const std::string& title) = 0;
+
+    // While busy, the busy cursor shows over the program's windows; ShowBusy(false) brings back the
+    // cursor that was in force when ShowBusy(true) was called.
+    virtual void ShowBusy(bool busy) noexcept = 0;
 
     // The upgrade or downgrade question. True exactly when the user answered Yes; skipNextTime is
     // the state of "Don't ask next time" however the question was closed.
@@ -83,4 +91,20 @@ public:
     // passes unchanged.
     virtual bool WaitBehindNotice(const std::string& text,
                                   const std::function<void(const platform::StopSignal&)>& wait) = 0;
+};
+
+// The busy cursor for as long as it lives.
+class BusyCursor {
+public:
+    explicit BusyCursor(UpdateFrontEnd& frontEnd) : frontEnd_(frontEnd) {
+        frontEnd_.ShowBusy(true);
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+    BusyCursor(BusyCursor&&) = delete;
+    BusyCursor& operator=(BusyCursor&&) = delete;
+    ~BusyCursor() { frontEnd_.ShowBusy(false); }
+
+private:
+    UpdateFrontEnd& frontEnd_;
 };

@@ -21,4 +21,8 @@ std::string LegacyToUtf8(std::string_view text, LegacyCodePage codePage) {
     return win32::Narrow(win32::Widen(text, systemCodePage));
 }
 
+bool ProgramCodePageIsUtf8() {
+    return GetACP() == CP_UTF8;
+}
+
 } // namespace platform

@@ -113,6 +113,16 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
     return CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
 }
 
+void MoveFileReplacing(const std::string& source, const std::string& target) {
+    if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) == FALSE) {
+        win32::ThrowLastError("Cannot replace the file \"" + target + "\"");
+    }
+}
+
+void DeleteFileQuietly(const std::string& path) noexcept {
+    DeleteFileA(path.c_str());
+}
+
 std::vector<std::string> FilesMatching(const std::string& directory, const std::string& pattern) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA entry{};

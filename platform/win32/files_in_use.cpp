@@ -61,10 +61,6 @@ private:
         DWORD handle_;
     };
 
-    struct FreeLibraryRelease {
-        void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
-    };
-
     template <class Pointer> Pointer Function(const char* name) const {
         if (!module_) {
             return nullptr;
@@ -98,7 +94,7 @@ private:
         return holders;
     }
 
-    win32::UniqueHandle<HMODULE, FreeLibraryRelease> module_;
+    win32::UniqueModule module_;
     decltype(&RmStartSession) start_;
     decltype(&RmEndSession) end_;
     decltype(&RmRegisterResources) register_;

@@ -80,14 +80,4 @@ std::unique_ptr<OutputFile> OpenFileForAppending(const std::string& path) {
     return std::make_unique<Win32OutputFile>(std::move(handle), path);
 }
 
-void MoveFileReplacing(const std::string& source, const std::string& target) {
-    if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) == FALSE) {
-        win32::ThrowLastError("Cannot replace the file " + Quoted(target));
-    }
-}
-
-void DeleteFileQuietly(const std::string& path) noexcept {
-    DeleteFileA(path.c_str());
-}
-
 } // namespace platform

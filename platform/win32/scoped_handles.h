@@ -43,82 +43,22 @@ private:
     Handle handle_{};
 };
 
-struct DestroyWindowRelease {
-    void operator()(HWND window) const noexcept { DestroyWindow(window); }
-};
-struct DeleteObjectRelease {
-    void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }
-};
-struct DestroyIconRelease {
-    void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
-};
 struct CloseHandleRelease {
     void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
 };
-struct UnhookRelease {
-    void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
+struct FreeLibraryRelease {
+    void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
 };
 
-using UniqueWindow = UniqueHandle<HWND, DestroyWindowRelease>;
-using UniqueFont = UniqueHandle<HFONT, DeleteObjectRelease>;
-using UniqueBrush = UniqueHandle<HBRUSH, DeleteObjectRelease>;
-using UniquePen = UniqueHandle<HPEN, DeleteObjectRelease>;
-using UniqueIcon = UniqueHandle<HICON, DestroyIconRelease>;
-using UniqueHook = UniqueHandle<HHOOK, UnhookRelease>;
 // A file, process or thread.
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandleRelease>;
+
+// A library loaded at run time.
+using UniqueModule = UniqueHandle<HMODULE, FreeLibraryRelease>;
 
 // CreateFileA reports failure with INVALID_HANDLE_VALUE, not null; the owner is empty then.
 inline UniqueKernelHandle OwnFileHandle(HANDLE file) noexcept {
     return UniqueKernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
-
-// The device context of a window (or of the screen for no window), released on scope exit.
-class WindowDC {
-public:
-    explicit WindowDC(HWND window) noexcept : window_(window), dc_(GetDC(window)) {}
-    ~WindowDC() {
-        if (dc_ != nullptr) {
-            ReleaseDC(window_, dc_);
-        }
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-
-    [[nodiscard]] HDC get() const noexcept { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
-
-// BeginPaint / EndPaint of one WM_PAINT.
-class PaintScope {
-public:
-    explicit PaintScope(HWND window) noexcept : window_(window) { BeginPaint(window_, &paint_); }
-    ~PaintScope() { EndPaint(window_, &paint_); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-
-    [[nodiscard]] HDC dc() const noexcept { return paint_.hdc; }
-
-private:
-    HWND window_;
-    PAINTSTRUCT paint_{};
-};
-
-// Selects a GDI object into a device context and puts the previous one back on scope exit.
-class SelectedObject {
-public:
-    SelectedObject(HDC dc, HGDIOBJ object) noexcept
-        : dc_(dc), previous_(SelectObject(dc, object)) {}
-    ~SelectedObject() { SelectObject(dc_, previous_); }
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
 
 } // namespace platform::win32

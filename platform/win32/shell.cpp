@@ -32,12 +32,15 @@ private:
 
 } // namespace
 
-std::intptr_t ShellOpen(const std::string& file, const std::string& workingDirectory) {
+ShellOpenResult ShellOpen(const std::string& file, const std::string& workingDirectory) {
     const ComOnThisThread com;
     const HINSTANCE result =
         ShellExecuteA(nullptr, "open", file.c_str(), nullptr,
                       workingDirectory.empty() ? nullptr : workingDirectory.c_str(), SW_SHOWNORMAL);
-    return reinterpret_cast<std::intptr_t>(result);
+    // The shell's results up to 32 are its error codes.
+    constexpr INT_PTR kLastShellError = 32;
+    return reinterpret_cast<INT_PTR>(result) > kLastShellError ? ShellOpenResult::Opened
+                                                               : ShellOpenResult::Failed;
 }
 
 } // namespace platform

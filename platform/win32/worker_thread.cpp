@@ -1,10 +1,7 @@
 #include "platform/worker_thread.h"
 
-#include "platform/win32/background_work.h"
 #include "platform/win32/last_error.h"
-#include "platform/win32/message_pump.h"
 #include "platform/win32/scoped_handles.h"
-#include "platform/win32/task_windows.h"
 
 #include <process.h>
 
@@ -66,90 +63,8 @@ std::exception_ptr WorkerThread::Error() const {
     return state_ != nullptr ? state_->error : nullptr;
 }
 
-namespace {
-
-// The work that RunAwayFromWindowThread waits for, innermost first; window thread only.
-struct RunningWork {
-    HANDLE thread;
-    const std::function<void()>& stop;
-    RunningWork* outer;
-};
-RunningWork* runningWork = nullptr;
-
-class RunningWorkScope {
-public:
-    RunningWorkScope(HANDLE thread, const std::function<void()>& stop)
-        : work_{thread, stop, runningWork} {
-        runningWork = &work_;
-    }
-    RunningWorkScope(const RunningWorkScope&) = delete;
-    RunningWorkScope& operator=(const RunningWorkScope&) = delete;
-    RunningWorkScope(RunningWorkScope&&) = delete;
-    RunningWorkScope& operator=(RunningWorkScope&&) = delete;
-    ~RunningWorkScope() { runningWork = work_.outer; }
-
-private:
-    RunningWork work_;
-};
-
-// Handles window events until thread has ended; false when the program was asked to end first.
-bool HandleEventsUntilEnded(HANDLE thread) {
-    while (!win32::IsTerminated()) {
-        const DWORD woken =
-            MsgWaitForMultipleObjectsEx(1, &thread, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (woken == WAIT_OBJECT_0) {
-            return true;
-        }
-        if (woken == WAIT_FAILED) {
-            win32::ThrowLastError("Cannot wait for a thread");
-        }
-        while (win32::PumpMessage(false)) {
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop,
-                             const std::function<void()>& meanwhile) {
-    WorkerThread worker(work);
-    const RunningWorkScope running(worker.state_->thread.get(), stop);
-    try {
-        if (meanwhile) {
-            meanwhile();
-        }
-        if (!HandleEventsUntilEnded(worker.state_->thread.get())) {
-            stop();
-        }
-    } catch (...) {
-        stop();
-        throw;
-    }
-    worker.Join();
-    if (worker.Error()) {
-        std::rethrow_exception(worker.Error());
-    }
-}
-
-struct ShownWindowsDisabled::State {
-    win32::TaskWindowsDisabled disabled{nullptr};
-};
-
-ShownWindowsDisabled::ShownWindowsDisabled() : state_(std::make_unique<State>()) {
-}
-
-ShownWindowsDisabled::~ShownWindowsDisabled() = default;
-
-void win32::EndBackgroundWorkNow() noexcept {
-    for (RunningWork* work = runningWork; work != nullptr; work = work->outer) {
-        try {
-            work->stop();
-        } catch (...) {
-            // The session ends whatever happens; waiting below is all that is left to do.
-        }
-        WaitForSingleObject(work->thread, INFINITE);
-    }
+void* win32::ThreadHandle(const WorkerThread& worker) {
+    return worker.state_ != nullptr ? worker.state_->thread.get() : nullptr;
 }
 
 } // namespace platform

@@ -2,13 +2,13 @@
 #include "app/program_entry.h"
 
 #include "lookup/server_addresses.h"
-#include "platform/application.h"
-#include "platform/form.h"
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
+#include "ui/application.h"
+#include "ui/form.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ protected:
             seen.settingsFileExisted = PathExists(IniPath());
             std::vector<std::string> buttons;
             for (const auto& control : box.Controls()) {
-                if (control.kind == platform::ControlKind::Button) {
+                if (control.kind == ui::ControlKind::Button) {
                     buttons.push_back(control.name);
                 }
             }

@@ -463,6 +463,10 @@ std::vector<int> EndToEndRun::DownloadedPackages() const {
     return revisions;
 }
 
+bool EndToEndRun::ServersAsked() const {
+    return !nightly_.Requests().empty() || !public_.Requests().empty() || !self_.Requests().empty();
+}
+
 std::vector<long long> EndToEndRun::PackageRanges() const {
     std::vector<long long> ranges;
     for (const std::string& request : nightly_.Requests()) {

@@ -109,6 +109,8 @@ public:
     // each; empty when it holds every file of the package byte for byte.
     [[nodiscard]] Lines DifferencesFrom(const std::vector<test_support::ZipEntry>& entries) const;
     [[nodiscard]] bool UnfinishedInstallRecordExists() const;
+    // Whether any of the three servers was asked anything.
+    [[nodiscard]] bool ServersAsked() const;
     // Where each request for a package asked it to begin ("Range: bytes=N-"); -1 for all of it.
     [[nodiscard]] std::vector<long long> PackageRanges() const;
 

@@ -1,6 +1,6 @@
 #include "forms/form_About.h"
-#include "platform/application.h"
 #include "tests/support/window_script.h"
+#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ using test_support::WindowScript;
 class AboutFormTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        platform::Application::Initialize();
-        platform::Application::SetTitle("Trolvik Auto Update 1.1");
+        ui::Application::Initialize();
+        ui::Application::SetTitle("Trolvik Auto Update 1.1");
     }
 };
 

@@ -1,6 +1,6 @@
 #include "forms/form_Information.h"
-#include "platform/application.h"
 #include "tests/support/window_script.h"
+#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@ using test_support::WindowScript;
 
 class InformationTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     // The callers' order: text, show, pending events once; the notice must then be on screen.
     static TInformationForm ShowNotice(const std::string& text) {
         TInformationForm notice;
         SetInformationText(notice, text);
         notice.Show();
-        platform::Application::ProcessMessages();
+        ui::Application::ProcessMessages();
         return notice;
     }
 
@@ -50,7 +50,7 @@ TEST_F(InformationTest, TheTextCanChangeWhileItIsShown) {
     TInformationForm notice = ShowNotice("Please wait while downloading Trolvik nightly...");
     ASSERT_TRUE(seen_.has_value());
     SetInformationText(notice, "Starting Trolvik nightly ...");
-    platform::Application::ProcessMessages();
+    ui::Application::ProcessMessages();
     EXPECT_EQ(seen_->Control("Label1").caption, "Starting Trolvik nightly ...");
     EXPECT_FALSE(seen_->NeedsPainting());
     notice.Close();

@@ -1,7 +1,7 @@
 #include "forms/form_List.h"
-#include "platform/application.h"
 #include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
+#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 
 namespace {
 
-using platform::Bounds;
 using test_support::CloseBox;
 using test_support::Key;
 using test_support::PressEnter;
 using test_support::PressEscape;
 using test_support::Window;
 using test_support::WindowScript;
+using ui::Bounds;
 
 struct CloseCase {
     const char* name;
@@ -26,7 +26,7 @@ struct CloseCase {
 
 class ChangeLogClosing : public testing::TestWithParam<CloseCase> {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 };
 
 TEST_P(ChangeLogClosing, ReturnsTheCheckBoxHoweverTheWindowCloses) {
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChangeLogClosing,
 
 class ChangeLogTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 };
 
 TEST_F(ChangeLogTest, AccessKeysTickTheBoxAndClose) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-using platform::Bounds;
 using test_support::ExpectBounds;
 using test_support::Key;
 using test_support::ReadFileBytes;
@@ -26,6 +25,7 @@ using test_support::Window;
 using test_support::WindowScript;
 using testing::EndsWith;
 using testing::HasSubstr;
+using ui::Bounds;
 
 // Wine's sizeable frame adds 8 x 27 pixels to the client area of 462 x 341.
 constexpr int OuterHeight = 368;
@@ -40,8 +40,8 @@ void ExpectCentred(const Window& window, int outerWidth, int left) {
 }
 
 TEST_F(MainFormTest, OpensCentredAtItsDesignSizeWithTheControlsInPlace) {
-    ASSERT_EQ(platform::Screen::Width(), 1024);
-    ASSERT_EQ(platform::Screen::Height(), 768);
+    ASSERT_EQ(ui::Screen::Width(), 1024);
+    ASSERT_EQ(ui::Screen::Height(), 768);
     WindowScript script;
     script.Expect(Title(), [](Window& window) {
         EXPECT_EQ(window.ClientSize().width, 462);

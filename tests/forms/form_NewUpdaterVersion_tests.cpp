@@ -1,7 +1,7 @@
 #include "forms/form_NewUpdaterVersion.h"
-#include "platform/application.h"
 #include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
+#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct AnswerCase {
 
 class NewUpdaterVersionAnswers : public testing::TestWithParam<AnswerCase> {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 };
 
 TEST_P(NewUpdaterVersionAnswers, GiveTheCheckBoxAndQuit) {
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName());
 
 TEST(NewUpdaterVersionTest, TheMessageIsSelectableButNotATabStop) {
-    platform::Application::Initialize();
+    ui::Application::Initialize();
     WindowScript script;
     script.Expect(Caption, [](Window& window) {
         // Ok, Quit, the check box, and round to Ok again: the message is never visited.

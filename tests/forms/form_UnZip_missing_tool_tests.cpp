@@ -1,12 +1,12 @@
 // The unzip runner in a test program that has no unzip.exe beside it.
 #include "forms/form_UnZip.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "tests/support/process.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/zip_writer.h"
+#include "ui/application.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ using testing::ElementsAre;
 
 // The current directory holds a working unzip.exe: the runner must not take that one.
 TEST(UnZipFormMissingToolTest, TellsTheUserWhereTheToolBelongsAndFails) {
-    platform::Application::Initialize();
+    ui::Application::Initialize();
     const test_support::TemporaryDirectory directory;
     const test_support::ScopedCurrentDirectory current(directory.Path());
     test_support::WriteFileBytes(

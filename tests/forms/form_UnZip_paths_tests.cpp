@@ -2,13 +2,13 @@
 // cannot hold or that the argument rules read specially, and on archive entries named outside
 // ASCII.
 #include "forms/form_UnZip.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/zip_writer.h"
+#include "ui/application.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ void PrintTo(const GameDirectoryCase& c, std::ostream* out) {
 
 class UnZipGameDirectoryTest : public testing::TestWithParam<GameDirectoryCase> {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     TemporaryDirectory directory_;
     TRunLog log_;

@@ -1,12 +1,12 @@
 // The unzip runner with the real unzip.exe beside this test program, on archives made here.
 #include "forms/form_UnZip.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/zip_writer.h"
+#include "ui/application.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ const std::string kFailureText = "ERROR: Unzip process failed!";
 
 class UnZipFormTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     UnZipFormTest() { test_support::MakeDirectory(target_); }
 
@@ -85,7 +85,7 @@ TEST_F(UnZipFormTest, ShowsProgressAndOverwritesWithoutAskingOnPathsWithSpaces) 
         EXPECT_EQ(label.bounds.left, 8);
         EXPECT_EQ(label.bounds.top, 44);
         const auto bar = window.Control("ProgressBar1");
-        EXPECT_EQ(bar.kind, platform::ControlKind::ProgressBar);
+        EXPECT_EQ(bar.kind, ui::ControlKind::ProgressBar);
         EXPECT_EQ(bar.bounds.left, 8);
         EXPECT_EQ(bar.bounds.top, 67);
         EXPECT_EQ(bar.bounds.width, 298);

@@ -1,7 +1,7 @@
 #include "forms/form_UpgradeQuestion.h"
-#include "platform/application.h"
 #include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
+#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct AnswerCase {
 
 class UpgradeQuestionAnswers : public testing::TestWithParam<AnswerCase> {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 };
 
 TEST_P(UpgradeQuestionAnswers, GiveTheAnswerAndTheCheckBox) {
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class UpgradeQuestionTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 };
 
 TEST_F(UpgradeQuestionTest, LineBreaksInTheMessageStartNewLinesEmptyOnesIncluded) {

@@ -2,9 +2,9 @@
 #include "forms/form_List.h"
 #include "forms/form_NewUpdaterVersion.h"
 #include "forms/form_UpgradeQuestion.h"
-#include "platform/application.h"
 #include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
+#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@
 // ampersand marks the access key), read back from the real windows at 96 dpi.
 namespace {
 
-using platform::Bounds;
-using platform::automation::ControlInfo;
-using platform::automation::Frame;
 using test_support::ExpectBounds;
 using test_support::Key;
 using test_support::PressEnter;
 using test_support::Window;
 using test_support::WindowScript;
+using ui::Bounds;
+using ui::automation::ControlInfo;
+using ui::automation::Frame;
 
 struct ExpectedControl {
     std::string name;
@@ -33,7 +33,7 @@ struct ExpectedControl {
 struct LayoutCase {
     const char* name;
     const char* caption;
-    platform::Size client;
+    ui::Size client;
     Frame frame;
     std::vector<ExpectedControl> controls;
     const char* focused;
@@ -60,7 +60,7 @@ void ShowChangeLog() {
 void ShowInformation() {
     TInformationForm notice;
     notice.Show();
-    platform::Application::ProcessMessages();
+    ui::Application::ProcessMessages();
     notice.Close();
 }
 
@@ -69,7 +69,7 @@ void LeaveOpen(Window&) {
 
 class WindowLayout : public testing::TestWithParam<LayoutCase> {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 };
 
 TEST_P(WindowLayout, MatchesTheDesign) {
@@ -85,8 +85,8 @@ TEST_P(WindowLayout, MatchesTheDesign) {
         EXPECT_EQ(frame.minimizeBox, expected.frame.minimizeBox);
         EXPECT_EQ(frame.maximizeBox, expected.frame.maximizeBox);
         const Bounds outer = window.ScreenBounds();
-        EXPECT_LE(std::abs(outer.left + outer.width / 2 - platform::Screen::Width() / 2), 1);
-        EXPECT_LE(std::abs(outer.top + outer.height / 2 - platform::Screen::Height() / 2), 1);
+        EXPECT_LE(std::abs(outer.left + outer.width / 2 - ui::Screen::Width() / 2), 1);
+        EXPECT_LE(std::abs(outer.top + outer.height / 2 - ui::Screen::Height() / 2), 1);
 
         const std::vector<ControlInfo> controls = window.Controls();
         ASSERT_EQ(controls.size(), expected.controls.size());
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"NoMoreUpdatesCB",
                                  {8, 135, 385, 17},
                                  "&Don't check for updates of Trolvik Auto Update anymore"},
-                                {"Memo1", {8, 8, 406, 129}, "Message"}},
+                                {"Memo1", {8, 8, 406, 127}, "Message"}},
                                "OkButton",
                                ShowNewUpdaterVersion,
                                PressEnter},

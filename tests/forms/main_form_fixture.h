@@ -2,10 +2,10 @@
 
 #include "forms/form_Main.h"
 #include "forms/window_front_end.h"
-#include "platform/application.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
+#include "ui/application.h"
 #include "updater/unit_Updater.h"
 
 #include <string>
@@ -14,7 +14,7 @@
 // game directory; the configuration window runs as the main window until it closes.
 class MainFormTest : public WorkingDirectoryTest {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     MainFormTest() { updater_.FCheckForSelfUpdates = false; }
 
@@ -23,10 +23,10 @@ protected:
 
     void RunMainForm() {
         TMainForm form(updater_);
-        platform::Application::Run(form);
+        ui::Application::Run(form);
     }
 
-    static const std::string& Title() { return platform::Application::Title(); }
+    static const std::string& Title() { return ui::Application::Title(); }
 
     WindowFrontEnd frontEnd_;
     TUpdater updater_{frontEnd_};

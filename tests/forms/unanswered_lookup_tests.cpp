@@ -5,7 +5,7 @@
 #include "lookup/network_error.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
+#include "ui/application.h"
 #include "platform/tcp_connection.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/window_script.h"
@@ -35,7 +35,7 @@ TEST(UnansweredLookupTest, EndsWhenTheConnectLimitRunsOut) {
 
 class UnansweredLookupNoticeTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     test_support::TemporaryDirectory directory_;
     WindowFrontEnd frontEnd_;

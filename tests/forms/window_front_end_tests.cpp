@@ -2,10 +2,10 @@
 // and gives back what the user answered there.
 #include "forms/form_Information.h"
 #include "forms/window_front_end.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
+#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ using test_support::WindowScript;
 
 class WindowFrontEndTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     WindowFrontEnd frontEnd_;
     WindowScript script_;
@@ -121,7 +121,7 @@ protected:
     void SetUp() override {
         script_.Expect("", [this](Window& window) { shown_ = window; });
         form_.Show();
-        platform::Application::ProcessMessages();
+        ui::Application::ProcessMessages();
         ASSERT_TRUE(shown_.has_value());
     }
 
@@ -170,8 +170,8 @@ TEST_F(WindowFrontEndTest, TheChangeLogShowsOneLineEachAndReportsTheBox) {
         frontEnd_.ShowChangeLog({"r988 | dev1", "Trolls find their way home"}, "Change Log"));
 }
 
-TEST_F(WindowFrontEndTest, AMessageIsAPlainBoxWithTheApplicationTitle) {
-    platform::Application::SetTitle("Trolvik Auto Update 1.1");
+TEST_F(WindowFrontEndTest, AMessageIsAPlainBoxWithTheTitleTheRunGave) {
+    frontEnd_.SetTitle("Trolvik Auto Update 1.1");
     script_.Expect("Trolvik Auto Update 1.1", [](Window& box) {
         EXPECT_EQ(box.Control("Message").caption, "ERROR: Failed to download file");
         box.PressKey(test_support::Key::Enter);
@@ -180,6 +180,19 @@ TEST_F(WindowFrontEndTest, AMessageIsAPlainBoxWithTheApplicationTitle) {
     frontEnd_.ShowMessage("ERROR: Failed to download file");
 
     EXPECT_EQ(script_.WindowsSeen(), 1);
+}
+
+TEST_F(WindowFrontEndTest, TheBusyCursorGivesWayToTheOneInForceBefore) {
+    for (const ui::Cursor before : {ui::Cursor::Default, ui::Cursor::Busy}) {
+        ui::Screen::SetCursor(before);
+
+        frontEnd_.ShowBusy(true);
+        EXPECT_EQ(ui::Screen::GetCursor(), ui::Cursor::Busy);
+        frontEnd_.ShowBusy(false);
+
+        EXPECT_EQ(ui::Screen::GetCursor(), before);
+    }
+    ui::Screen::SetCursor(ui::Cursor::Default);
 }
 
 } // namespace

@@ -55,7 +55,14 @@ public:
     // Called with each call once it is recorded, to look at the state of things at that moment.
     std::function<void(const FrontEndCall&)> onCall;
 
+    // The title the run gave, and whether it shows the busy cursor now.
+    std::string title;
+    bool busy = false;
+
     [[nodiscard]] const std::vector<FrontEndCall>& Calls() const noexcept { return calls_; }
+
+    void SetTitle(const std::string& newTitle) override { title = newTitle; }
+    void ShowBusy(bool nowBusy) noexcept override { busy = nowBusy; }
 
     bool AskToUpdate(const std::string& message, const std::string& caption,
                      bool& skipNextTime) override;

@@ -18,27 +18,25 @@ void CloseBox(Window& window) {
     window.CloseFromTitleBar();
 }
 
-void ExpectBounds(const platform::Bounds& actual, const platform::Bounds& expected) {
+void ExpectBounds(const ui::Bounds& actual, const ui::Bounds& expected) {
     EXPECT_EQ(actual.left, expected.left);
     EXPECT_EQ(actual.top, expected.top);
     EXPECT_EQ(actual.width, expected.width);
     EXPECT_EQ(actual.height, expected.height);
 }
 
-void ExpectBounds(const Window& window, const std::string& control,
-                  const platform::Bounds& expected) {
+void ExpectBounds(const Window& window, const std::string& control, const ui::Bounds& expected) {
     SCOPED_TRACE(control);
     ExpectBounds(window.Control(control).bounds, expected);
 }
 
 WindowScript::WindowScript(std::chrono::milliseconds timeout) {
-    platform::automation::Watch([this](Window& window) { OnWindow(window); },
-                                [](const std::string& failure) { ADD_FAILURE() << failure; },
-                                timeout);
+    ui::automation::Watch([this](Window& window) { OnWindow(window); },
+                          [](const std::string& failure) { ADD_FAILURE() << failure; }, timeout);
 }
 
 WindowScript::~WindowScript() {
-    platform::automation::StopWatching();
+    ui::automation::StopWatching();
     for (const Step& step : steps_) {
         ADD_FAILURE() << "The window '" << step.caption << "' never appeared";
     }

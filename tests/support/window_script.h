@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/automation.h"
+#include "automation/automation.h"
 
 #include <chrono>
 #include <deque>
@@ -9,8 +9,8 @@
 
 namespace test_support {
 
-using platform::automation::Key;
-using platform::automation::Window;
+using ui::automation::Key;
+using ui::automation::Window;
 
 // Answers a window the way a user does, for tables of answers.
 void PressEnter(Window& window);
@@ -18,11 +18,10 @@ void PressEscape(Window& window);
 void CloseBox(Window& window);
 
 // Compares bounds side by side, so that a failure names the side that is off.
-void ExpectBounds(const platform::Bounds& actual, const platform::Bounds& expected);
+void ExpectBounds(const ui::Bounds& actual, const ui::Bounds& expected);
 
 // The bounds of the window's control of that name.
-void ExpectBounds(const Window& window, const std::string& control,
-                  const platform::Bounds& expected);
+void ExpectBounds(const Window& window, const std::string& control, const ui::Bounds& expected);
 
 // The windows a test expects, in order: each step names the caption of the window and what to do
 // there. A window that was not expected, or that has a different caption, fails the test and is

@@ -6,7 +6,6 @@
 #include "lookup/network_error.h"
 #include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
 #include "tests/support/case_name.h"
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
@@ -15,6 +14,7 @@
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/updater/game_fixture.h"
+#include "ui/application.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -75,7 +75,7 @@ std::string ServeThePackage(const std::string& package) {
 class DamagedPackageTest : public WorkingDirectoryTest,
                            public testing::WithParamInterface<HealCase> {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     DamagedPackageTest() {
         test_support::MakeDirectory(Game());
@@ -131,7 +131,7 @@ protected:
                     window.Click("OK");
                 } else if (window.Caption() == "Warning") {
                     window.Click("Ignore");
-                } else if (window.Caption() == platform::Application::Title()) {
+                } else if (window.Caption() == ui::Application::Title()) {
                     message_ = window.Control("Message").caption;
                     test_support::PressEnter(window);
                 }
@@ -169,7 +169,7 @@ protected:
 TEST_P(DamagedPackageTest, TheNextRunInstallsOnceTheServerHasTheRightPackage) {
     const HealCase& row = GetParam();
     const std::string good = game_fixture::NightlyPackage(game_fixture::kChangeLog);
-    const std::string title = platform::Application::Title();
+    const std::string title = ui::Application::Title();
     FillCache(row.cached);
     answer_ = row.firstAnswer(good);
 

@@ -3,7 +3,6 @@
 #include "forms/window_front_end.h"
 #include "lookup/network_error.h"
 #include "lookup/server_addresses.h"
-#include "platform/application.h"
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/loopback_http_server.h"
@@ -11,6 +10,7 @@
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/support/zip_writer.h"
+#include "ui/application.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -30,7 +30,7 @@ using test_support::Window;
 
 class NoticeTest : public WorkingDirectoryTest {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     NoticeTest() {
         updater_.FTrolvikDir = Directory().Path();

@@ -1,5 +1,4 @@
 #include "lookup/server_addresses.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/system_error.h"
 #include "tests/support/case_name.h"
@@ -20,8 +19,6 @@
 
 namespace {
 
-using platform::Cursor;
-using platform::Screen;
 using test_support::CrLfLines;
 using test_support::ReadFileBytes;
 using test_support::WriteFileBytes;
@@ -194,24 +191,14 @@ TEST_F(AutoUpdateTest, ReplacesTheRunLogOfTheRunBefore) {
     EXPECT_EQ(ReadFileBytes(LogPath()), RefusedStartLog());
 }
 
-TEST_F(AutoUpdateTest, PutsBackTheCursorThatWasInForce) {
-    updater_.FTrolvikDir = GameDirectory();
-    updater_.FShouldTrolvikBeStarted = false;
-    for (const Cursor before : {Cursor::Default, Cursor::Busy}) {
-        Screen::SetCursor(before);
-
-        updater_.AutoUpdate(false);
-
-        EXPECT_EQ(Screen::GetCursor(), before);
-    }
-    Screen::SetCursor(Cursor::Default);
-}
-
 TEST_F(AutoUpdateTest, FailsWithTheFileErrorWhenTheRunLogCannotBeSaved) {
     updater_.FTrolvikDir = Directory() / "missing";
-    Screen::SetCursor(Cursor::Default);
     // No game there: the run asks whether to go on, and the answer ends it.
     frontEnd_.chooseAbort = true;
+    bool busyWhileAsking = false;
+    frontEnd_.onCall = [&](const test_support::FrontEndCall&) {
+        busyWhileAsking = frontEnd_.busy;
+    };
 
     try {
         updater_.AutoUpdate(false);
@@ -221,7 +208,8 @@ TEST_F(AutoUpdateTest, FailsWithTheFileErrorWhenTheRunLogCannotBeSaved) {
                                                 "\\TrolvikAutoUpdate.log\": "));
         EXPECT_GT(error.Message().size(), error.Message().find("\": ") + 3) << "no reason given";
     }
-    EXPECT_EQ(Screen::GetCursor(), Cursor::Default);
+    EXPECT_TRUE(busyWhileAsking);
+    EXPECT_FALSE(frontEnd_.busy) << "the busy cursor outlived the run";
     ASSERT_EQ(frontEnd_.Calls().size(), 1U);
     EXPECT_EQ(frontEnd_.Calls()[0].kind,
               test_support::FrontEndCall::Kind::UnreadableRevisionWarning);
@@ -260,19 +248,6 @@ TEST_F(LoggedRunTest, LogsAnyOtherErrorAsTheLastItemAndPassesItOnUnchanged) {
     EXPECT_EQ(ReadFileBytes(LogPath()),
               CrLfLines({"ForceUpdate = False",
                          "Exception detected with message: Socket Error # 10061"}));
-}
-
-TEST_F(LoggedRunTest, PutsBackTheCursorWhenTheStepsFail) {
-    Screen::SetCursor(Cursor::Default);
-
-    EXPECT_THROW(RunLogged(LogPath(),
-                           [](TRunLog&) {
-                               Screen::SetCursor(Cursor::Busy);
-                               throw Exception("failed");
-                           }),
-                 Exception);
-
-    EXPECT_EQ(Screen::GetCursor(), Cursor::Default);
 }
 
 TEST_F(LoggedRunTest, AFailedSaveTurnsAQuitIntoAnOrdinaryError) {

@@ -1,4 +1,3 @@
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scripted_front_end.h"
@@ -37,7 +36,7 @@ TEST_F(UpdaterConstructionTest, TakesTheWorkingDirectoryForSettingsFileAndGameDi
     EXPECT_EQ(updater.FInstalledRevision, -1);
     EXPECT_EQ(updater.FUpdaterVersion, "1.1");
     EXPECT_EQ(updater.FUpdaterVersionNumber, 3);
-    EXPECT_EQ(platform::Application::Title(), "Trolvik Auto Update 1.1");
+    EXPECT_EQ(frontEnd_.title, "Trolvik Auto Update 1.1");
     EXPECT_EQ(StoredSettingsOf(updater), DefaultSettings(Directory().Path()));
 }
 

@@ -1,10 +1,10 @@
 #include "forms/window_front_end.h"
-#include "platform/application.h"
 #include "tests/support/process.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/updater/game_fixture.h"
+#include "ui/application.h"
 #include "updater/unit_Updater.h"
 
 #include <gmock/gmock.h>
@@ -24,7 +24,7 @@ using testing::ElementsAre;
 // proper one would show it.
 class StartTrolvikTest : public WorkingDirectoryTest {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     StartTrolvikTest() {
         updater_.FTrolvikDir = game_.Path();

@@ -2,7 +2,6 @@
 // the change log and their windows, on the good paths and the failing ones.
 #include "forms/window_front_end.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "tests/support/case_name.h"
 #include "tests/support/process.h"
@@ -11,6 +10,7 @@
 #include "tests/support/working_directory_test.h"
 #include "tests/updater/game_fixture.h"
 #include "tests/updater/run_log_items.h"
+#include "ui/application.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -73,7 +73,7 @@ std::string PackageBytes(Package package) {
 
 class UpdateTest : public WorkingDirectoryTest, public testing::WithParamInterface<UpdateCase> {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     UpdateTest() {
         updater_.FTrolvikDir = Directory().Path();

@@ -4,7 +4,6 @@
 #include "lookup/network_error.h"
 #include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "tests/support/case_name.h"
 #include "tests/support/compiled_in_servers.h"
@@ -15,6 +14,7 @@
 #include "tests/support/working_directory_test.h"
 #include "tests/updater/game_fixture.h"
 #include "tests/updater/run_log_items.h"
+#include "ui/application.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -142,7 +142,7 @@ const std::vector<WholeRunCase> kRuns = {
 
 class WholeRunTest : public WorkingDirectoryTest, public testing::WithParamInterface<WholeRunCase> {
 protected:
-    static void SetUpTestSuite() { platform::Application::Initialize(); }
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
 
     WholeRunTest() {
         test_support::MakeDirectory(GameDirectory());

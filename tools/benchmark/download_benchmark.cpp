@@ -7,9 +7,9 @@
 
 #include "forms/window_front_end.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/process_memory.h"
+#include "ui/application.h"
 
 #include <chrono>
 #include <cstdint>
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        platform::Application::Initialize();
+        ui::Application::Initialize();
         WindowFrontEnd frontEnd;
         std::chrono::duration<double> seconds{};
         std::uint64_t received = 0;

@@ -2,260 +2,39 @@
 // tools/screenshots.sh. For every window it writes <name>.rect (the window's screen rectangle) into
 // the handshake directory given as the only argument, waits there for <name>.done, then closes
 // the window the way a user would.
-#include "forms/form_Information.h"
-#include "forms/form_List.h"
-#include "forms/form_Main.h"
-#include "forms/form_NewUpdaterVersion.h"
-#include "forms/form_UpgradeQuestion.h"
-#include "forms/window_front_end.h"
-#include "platform/application.h"
-#include "platform/automation.h"
-#include "platform/dialogs.h"
-#include "updater/unit_Updater.h"
+#include "ui/application.h"
+#include "tools/screenshots/window_gallery.h"
 
-#include <chrono>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
-using platform::automation::Key;
-using platform::automation::Window;
+using ui::automation::Window;
 
 std::filesystem::path handshake;
-
-struct Shot {
-    std::string name;
-    std::function<void(Window&)> close;
-    // How long a window that changes by itself runs before it is captured.
-    std::chrono::milliseconds settle{0};
-};
-
-std::deque<Shot> shots;
 
 bool Captured(const std::string& name) {
     return std::filesystem::exists(handshake / (name + ".done"));
 }
 
-void WaitForCapture(Window& window, const Shot& shot) {
-    if (Captured(shot.name)) {
-        shot.close(window);
+void CloseOnceCaptured(Window& window, const std::string& name,
+                       const window_gallery::CloseStep& close) {
+    if (Captured(name)) {
+        close(window);
         return;
     }
-    window.Then([shot](Window& same) { WaitForCapture(same, shot); });
+    window.Then([name, close](Window& same) { CloseOnceCaptured(same, name, close); });
 }
 
-using Clock = std::chrono::steady_clock;
-
-void AnnounceOnceSettled(Window& window, const Shot& shot, Clock::time_point shown) {
-    if (Clock::now() - shown < shot.settle) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        window.Then([shot, shown](Window& same) { AnnounceOnceSettled(same, shot, shown); });
-        return;
-    }
-    const platform::Bounds r = window.ScreenBounds();
-    std::ofstream(handshake / (shot.name + ".rect"))
+void AnnounceForCapture(const std::string& name, Window& window,
+                        const window_gallery::CloseStep& close) {
+    const ui::Bounds r = window.ScreenBounds();
+    std::ofstream(handshake / (name + ".rect"))
         << r.left << ' ' << r.top << ' ' << r.width << ' ' << r.height << '\n';
-    WaitForCapture(window, shot);
-}
-
-void OnWindow(Window& window) {
-    if (shots.empty()) {
-        window.Dismiss();
-        return;
-    }
-    const Shot shot = shots.front();
-    shots.pop_front();
-    // The first step runs once the window has been painted.
-    window.Then([shot](Window& painted) { AnnounceOnceSettled(painted, shot, Clock::now()); });
-}
-
-void Expect(const std::string& name, std::function<void(Window&)> close,
-            std::chrono::milliseconds settle = std::chrono::milliseconds(0)) {
-    shots.push_back(Shot{name, std::move(close), settle});
-}
-
-void PressEnter(Window& window) {
-    window.PressKey(Key::Enter);
-}
-
-void PressEscape(Window& window) {
-    window.PressKey(Key::Escape);
-}
-
-// The configuration window with typical settings, then the About window opened from it.
-void ShowConfigurationWindows() {
-    WindowFrontEnd frontEnd;
-    TUpdater updater(frontEnd);
-    updater.FTrolvikDir = "C:\\Games\\Trolvik";
-    updater.FAskBeforeUpdate = true;
-    updater.FAskBeforeOverwrite = false;
-    updater.FAutoClearZipCache = true;
-    updater.FSkipChangeLog = false;
-    updater.FCheckForSelfUpdates = true;
-    updater.FShouldTrolvikBeStarted = true;
-    updater.FSkipGUI = false;
-    updater.FRevisionLookupSource = rsLastNightly;
-    Window mainWindow(0);
-    Expect("main_window", [&mainWindow](Window& window) {
-        mainWindow = window;
-        window.Click("AboutBtn");
-    });
-    Expect("about", [&mainWindow](Window& window) {
-        window.PressKey(Key::Enter);
-        mainWindow.CloseFromTitleBar();
-    });
-    // The updater goes without saving: the screenshots leave no settings file behind.
-    TMainForm form(updater);
-    platform::Application::Run(form);
-}
-
-void ShowPromptWindows() {
-    bool skip = false;
-    Expect("upgrade_question", PressEscape);
-    TUpgradeQuestionForm::ShowUpgradeQuestion(
-        "There is a newer revision available (r1234) for \"Last Nightly\". Current installed "
-        "revision is r1200. Do you wish to upgrade?",
-        "Upgrade Trolvik to r1234?", skip);
-
-    Expect("reinstall_question", PressEscape);
-    TUpgradeQuestionForm::ShowUpgradeQuestion(
-        "The last update of Trolvik did not finish, so the installed game may be incomplete. The "
-        "revision reported for \"Last Nightly\" is r1200, the one installed before that update. "
-        "Do you wish to reinstall it?",
-        "Reinstall Trolvik r1200?", skip);
-
-    bool stopChecking = false;
-    bool quit = false;
-    Expect("new_updater_version", PressEnter);
-    TNewUpdaterVersionForm::ShowNewUpdaterVersion(
-        "A new version \"Trolvik Auto Update 1.2\" is available. While Trolvik Auto Update 1.1 "
-        "can update Trolvik nightlies it can not update itself. So you need to manually download "
-        "and upgrade to the new version.\r\n\r\nhttp://trolvik.example.net/trvkau/"
-        "TrolvikAutoUpdate-1.2.zip\r\n\r\n(hint: the text is selectable so you can copy the URL)",
-        "New version of Trolvik Auto Update", stopChecking, quit);
-
-    TInformationForm notice;
-    Expect("information", [&notice](Window&) { notice.Close(); });
-    SetInformationText(notice, "Please wait while downloading Trolvik nightly...");
-    notice.Show();
-    while (notice.Visible()) {
-        platform::Application::ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-// The package download notice during a transfer at a steady 4.1 MB/s, a quarter of the way
-// through a 48 MB package when it is captured; its Cancel button ends it.
-void ShowDownloadNotice() {
-    Expect(
-        "download_notice", [](Window& window) { window.Click("Cancel"); },
-        std::chrono::milliseconds(1500));
-    WindowFrontEnd frontEnd;
-    try {
-        frontEnd.RunDownloadBehindNotice("Please wait while downloading Trolvik nightly...",
-                                         [](TransferProgress& progress) {
-                                             constexpr auto kTick = std::chrono::milliseconds(10);
-                                             progress.ExpectTotal(48'000'000);
-                                             progress.AddReceived(6'150'000);
-                                             while (!progress.Cancelled()) {
-                                                 std::this_thread::sleep_for(kTick);
-                                                 progress.AddReceived(41'000);
-                                             }
-                                             throw TransferCancelled("The transfer was stopped");
-                                         });
-    } catch (const TransferCancelled&) {
-        // The way the shot ends.
-    }
-}
-
-// The same notice while the download waits to try again, two thirds of the way through, after
-// the connection was lost for the second time.
-void ShowDownloadNoticeWaiting() {
-    Expect(
-        "download_notice_retry", [](Window& window) { window.Click("Cancel"); },
-        std::chrono::milliseconds(1500));
-    WindowFrontEnd frontEnd;
-    try {
-        frontEnd.RunDownloadBehindNotice(
-            "Please wait while downloading Trolvik nightly...", [](TransferProgress& progress) {
-                progress.ExpectTotal(48'000'000);
-                progress.AddReceived(31'400'000);
-                while (!progress.Cancelled()) {
-                    // Always two seconds to go, so that the shot does not depend on its moment.
-                    progress.BeginRetryWait(
-                        {.reason = Interruption::ConnectionLost,
-                         .until = TransferProgress::Clock::now() + std::chrono::milliseconds(1500),
-                         .retry = 2,
-                         .retries = 3});
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                throw TransferCancelled("The transfer was stopped");
-            });
-    } catch (const TransferCancelled&) {
-        // The way the shot ends.
-    }
-}
-
-// The two waits before a package is unpacked: for the game to be closed, and for another update
-// run of the same folder to end.
-void ShowWaitsBeforeUnpacking() {
-    WindowFrontEnd frontEnd;
-    Expect("close_game_question", [](Window& window) { window.Click("Cancel"); });
-    frontEnd.AskToCloseGame("Trolvik is still running. Close it, then press Retry.");
-
-    Expect("wait_notice", [](Window& window) { window.Click("Cancel"); });
-    frontEnd.WaitBehindNotice("Another update of this Trolvik folder is running ...",
-                              [](const platform::StopSignal& stop) {
-                                  while (!stop.Requested()) {
-                                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                                  }
-                              });
-}
-
-void ShowChangeLog() {
-    Expect("change_log", PressEnter);
-    TListForm::ShowChangeLog({"r120 | dev1", "first line of r120", "second line of r120", " ",
-                              "r119 | dev2", "only line of r119", " ", "r117 | dev1",
-                              "reworded line of r117", " ",
-                              "\r\nReached end of changes.txt. There is are 16 more new changes. "
-                              "\r\n"},
-                             "Change Log");
-}
-
-void ShowMessageDialogs() {
-    Expect("message_warning", [](Window& window) { window.Click("Abort"); });
-    platform::MessageDlg(
-        "WARNING: Failed to read current installed revision from trolvik.exe. \r\n\r\nPlease "
-        "check that your Trolvik installation is correct and that the correct path to Trolvik "
-        "directory is given. \r\n\r\nCurrent path to Trolvik directory is: \r\n  "
-        "C:\\Games\\Trolvik\\ \r\nConfiguration file of TrolvikAutoUpdate is \r\n  "
-        "C:\\Games\\TrolvikAutoUpdate.ini\r\n\r\nAbort = Quit\r\nIgnore = Continue (you will get "
-        "asked to upgrade or not)",
-        platform::MsgDlgType::Warning, {platform::MsgDlgBtn::Abort, platform::MsgDlgBtn::Ignore},
-        0);
-
-    Expect("message_confirm", PressEscape);
-    platform::MessageDlg("trolvik.exe does not exist in the selected Trolvik directory. "
-                         "\r\n\r\nDo you wish to install (unzip) to \"C:\\Games\\Trolvik/\"?",
-                         platform::MsgDlgType::Confirmation,
-                         {platform::MsgDlgBtn::Yes, platform::MsgDlgBtn::No}, 0);
-
-    Expect("show_message", PressEnter);
-    platform::ShowMessage("To show this dialog again, remove or edit: "
-                          "\"C:\\Games\\TrolvikAutoUpdate.ini\". Or use the command line option "
-                          "/noauto to force this window to be shown no matter what the config "
-                          "file says.");
-
-    Expect("message_box", PressEnter);
-    platform::MessageBox("ERROR: Unzip process failed!", "Error",
-                         platform::mb::Ok | platform::mb::IconError);
+    CloseOnceCaptured(window, name, close);
 }
 
 } // namespace
@@ -266,19 +45,10 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     handshake = argv[1];
-    platform::Application::Initialize();
-    platform::Application::SetTitle("Trolvik Auto Update 1.1");
-    platform::automation::Watch(
-        OnWindow, [](const std::string& failure) { std::fprintf(stderr, "%s\n", failure.c_str()); },
-        std::chrono::minutes(1));
-    ShowConfigurationWindows();
-    ShowPromptWindows();
-    ShowDownloadNotice();
-    ShowDownloadNoticeWaiting();
-    ShowWaitsBeforeUnpacking();
-    ShowChangeLog();
-    ShowMessageDialogs();
-    platform::automation::StopWatching();
+    ui::Application::Initialize();
+    window_gallery::ShowEveryWindow(AnnounceForCapture, [](const std::string& failure) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    });
     std::ofstream(handshake / "finished");
     return 0;
 }
