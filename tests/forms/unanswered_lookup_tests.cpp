@@ -5,10 +5,10 @@
 #include "lookup/network_error.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "ui/application.h"
 #include "platform/tcp_connection.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/window_script.h"
+#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
