@@ -152,11 +152,11 @@ private:
         return HandshakeStep();
     }
 
-    // What every handshake must end with, the first and any the server starts later: a protocol
-    // from TLS 1.2 on, and the server's certificate, which a later handshake may change, passing
-    // every check for the host asked for.
+    // What the handshake must end with, and what must still hold after any later handshake
+    // message: a protocol from TLS 1.2 on, and the server's certificate passing every check for
+    // the host asked for.
     void AcceptSession() {
-        RequireCurrentProtocol();
+        tls13_ = (RequireCurrentProtocol() & SP_PROT_TLS1_3_CLIENT) != 0;
         win32::VerifyServerCertificate(context_, host_);
         Query(SECPKG_ATTR_STREAM_SIZES, sizes_);
     }
@@ -168,8 +168,9 @@ private:
         }
     }
 
-    // Not every provider leaves out the protocols that the credentials exclude.
-    void RequireCurrentProtocol() {
+    // Not every provider leaves out the protocols that the credentials exclude. Returns the
+    // protocol of the session.
+    DWORD RequireCurrentProtocol() {
         SecPkgContext_ConnectionInfo connection{};
         Query(SECPKG_ATTR_CONNECTION_INFO, connection);
         if ((connection.dwProtocol & kProtocols) == 0) {
@@ -177,6 +178,7 @@ private:
                                " failed: the server offers no protocol from TLS 1.2 on",
                            static_cast<std::uint32_t>(SEC_E_UNSUPPORTED_FUNCTION));
         }
+        return connection.dwProtocol;
     }
 
     SECURITY_STATUS FirstHandshakeStep() { return CallInitialize(nullptr, nullptr); }
@@ -247,13 +249,26 @@ private:
         KeepUnread(unread);
         emptyRecordLast_ = status == SEC_E_OK && plainBegin_ == plainEnd_;
         if (status == SEC_I_RENEGOTIATE) {
-            // The server sent a handshake message after the handshake: a TLS 1.3 session ticket
-            // or key update, or the start of a new handshake under TLS 1.2. The provider wants
-            // it back through the handshake call, and what comes out must pass as the first did.
-            Handshake();
-            AcceptSession();
+            FollowHandshakeMessage();
         }
         return true;
+    }
+
+    // The server sent a handshake message after the handshake. Under TLS 1.3 that is a session
+    // ticket or a key update, which the provider wants back through the handshake call. Under
+    // TLS 1.2 it is a request for a new handshake, in which the server could present another
+    // certificate in the middle of a body; the program has no use for one and refuses it, which
+    // also spares it a provider that cannot go through with one (Wine's waits for bytes that the
+    // server only sends after our answer).
+    void FollowHandshakeMessage() {
+        if (!tls13_) {
+            throw TlsError(host_ +
+                               " asked for a new TLS handshake in the middle of the connection, "
+                               "which is refused",
+                           static_cast<std::uint32_t>(SEC_I_RENEGOTIATE));
+        }
+        Handshake();
+        AcceptSession();
     }
 
     // After a call that consumed the encrypted bytes up to extra, which is SECBUFFER_EXTRA when
@@ -331,6 +346,7 @@ private:
     std::size_t encryptedBegin_ = 0;
     std::size_t encryptedEnd_ = 0;
     std::vector<char> outgoing_;
+    bool tls13_ = false;
     bool ended_ = false;
     bool emptyRecordLast_ = false; // the last record decrypted held no data
 };

@@ -116,15 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The test authority's revocation list, which its certificate names, names it too.
         FailureCase{"RevokedCertificate", "revoked", "/echo", &typeid(ConnectionError),
                     "The certificate of localhost is refused: it has been revoked"},
-        // In the middle of the body the server asks for a new handshake, presenting the same
-        // certificate, which has expired since the first: it is checked again.
-        FailureCase{"RenegotiationAfterTheCertificateExpired", "renegotiates-after-expiry",
-                    "/bytes/300000", &typeid(ConnectionError),
-                    "The certificate of localhost is refused: it has expired"},
-        // The same with a certificate for another host. Wine's TLS library refuses a changed
-        // certificate in a new handshake before the program sees it, with its own words.
+        // In the middle of the body the server asks for a new handshake, in which it would
+        // present its certificate again, or one for another host: a new handshake is refused.
+        FailureCase{"Renegotiation", "renegotiates", "/bytes/300000", &typeid(ConnectionError),
+                    "localhost asked for a new TLS handshake in the middle of the connection, "
+                    "which is refused"},
         FailureCase{"RenegotiationToAnotherHostsCertificate", "renegotiates-to-other-host",
-                    "/bytes/300000", &typeid(ConnectionError), ""}),
+                    "/bytes/300000", &typeid(ConnectionError),
+                    "localhost asked for a new TLS handshake in the middle of the connection, "
+                    "which is refused"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Servers that do what a client must put up with: the exchange brings the whole body.
@@ -152,9 +152,6 @@ TEST_P(HttpsAcceptedTest, BringsTheWholeBody) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, HttpsAcceptedTest,
     testing::Values(
-        // In the middle of the body the server asks for a new handshake, presenting the same
-        // certificate again.
-        AcceptedCase{"Renegotiation", "renegotiates"},
         // The server asks for a client certificate but does not require one.
         AcceptedCase{"OptionalClientCertificate", "asks-client-certificate"},
         AcceptedCase{"OptionalClientCertificateUnderTls12", "asks-client-certificate-tls12"},

@@ -90,15 +90,6 @@ def revocation_lists(directory, list_port, closed_port):
         listed.write(path)
 
 
-def expiring_certificate(directory, seconds):
-    """A certificate for the test host that expires seconds from now; the path of its file."""
-    now = datetime.datetime.now(datetime.timezone.utc)
-    name = f"expiring-{secrets.token_hex(4)}"
-    issue(directory, AUTHORITY, name, TEST_HOST, timestamp(now - datetime.timedelta(days=1)),
-          timestamp(now + datetime.timedelta(seconds=seconds)))
-    return os.path.join(directory, f"{name}.pem")
-
-
 def certificates(directory, edge_port=None):
     """The test authority, a second authority that nobody trusts, and the servers' certificates;
     with edge_port, also those of the servers of tls_edge_servers.py."""

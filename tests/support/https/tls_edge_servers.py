@@ -5,7 +5,6 @@ on, one port each:
 
   renegotiates               for /bytes/N, sends half the body, asks for a new handshake, in which
                              it presents the same certificate again, then sends the rest
-  renegotiates-after-expiry  the same with a certificate that expires between the two handshakes
   renegotiates-to-other-host the same, presenting a certificate for another host the second time
   revocation-list            plain HTTP: the test authority's revocation list, at the path in
                              DIR/revocation-list-path
@@ -18,20 +17,15 @@ import http.server
 import os
 import select
 import threading
-import time
 
 from OpenSSL import SSL
 
 from loopback import accept_forever, listen, read_head, target_of, test_bytes
-from test_certificates import AUTHORITY, expiring_certificate
+from test_certificates import AUTHORITY
 
-LIST_PORT_OFFSET = 3
-CLOSED_PORT_OFFSET = 4
-FIRST_TLS_PORT_OFFSET = 5
-
-# Long enough for the first handshake and the start of the response; the second handshake comes
-# once it has passed.
-EXPIRING_SECONDS = 2
+LIST_PORT_OFFSET = 2
+CLOSED_PORT_OFFSET = 3
+FIRST_TLS_PORT_OFFSET = 4
 
 
 def tls12_context(certificate_file):
@@ -60,7 +54,7 @@ def renegotiate(tls, connection, context):
     connection.setblocking(True)
 
 
-def serve_renegotiating(connection, first_context, second_context, pause):
+def serve_renegotiating(connection, first_context, second_context):
     tls = SSL.Connection(first_context, connection)
     tls.set_accept_state()
     try:
@@ -73,7 +67,6 @@ def serve_renegotiating(connection, first_context, second_context, pause):
         size = int(target[len("/bytes/"):])
         body = test_bytes(size)
         tls.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % size + body[:size // 2])
-        time.sleep(pause)
         renegotiate(tls, connection, second_context)
         tls.sendall(body[size // 2:])
         tls.shutdown()
@@ -87,16 +80,10 @@ def renegotiating_servers(directory):
     """kind: the function serving a connection."""
     good = tls12_context(os.path.join(directory, "localhost.pem"))
     elsewhere = tls12_context(os.path.join(directory, "elsewhere.pem"))
-
-    def after_expiry(connection):
-        expiring = tls12_context(expiring_certificate(directory, EXPIRING_SECONDS))
-        serve_renegotiating(connection, expiring, expiring, EXPIRING_SECONDS + 1)
-
     return {
-        "renegotiates": lambda connection: serve_renegotiating(connection, good, good, 0),
-        "renegotiates-after-expiry": after_expiry,
+        "renegotiates": lambda connection: serve_renegotiating(connection, good, good),
         "renegotiates-to-other-host":
-            lambda connection: serve_renegotiating(connection, good, elsewhere, 0),
+            lambda connection: serve_renegotiating(connection, good, elsewhere),
     }
 
 
