@@ -31,17 +31,22 @@ std::string WithAByteFlipped(std::string package) {
 class SignedPackageTest : public UnattendedUpdateTest {
 protected:
     void StartKeyedProgram() { run_.StartProgram("/auto", InstalledKeyedProgramDirectory()); }
+
+    // The server hands out the publisher's package r990 and its signature; the program installs it.
+    void ExpectThePublishersPackageInstalled() {
+        run_.ServePackage(990);
+        run_.ServeSignature(990, PackageSignature(PackageBytes(990)));
+
+        StartKeyedProgram();
+
+        EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
+        EXPECT_EQ(run_.InstalledGame(), "r990");
+        EXPECT_TRUE(run_.DifferencesFrom(PackageEntries(990)).empty());
+    }
 };
 
 TEST_F(SignedPackageTest, ASignedPackageIsUnpackedAndKeptWithItsSignature) {
-    run_.ServePackage(990);
-    run_.ServeSignature(990, PackageSignature(PackageBytes(990)));
-
-    StartKeyedProgram();
-
-    EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
-    EXPECT_EQ(run_.InstalledGame(), "r990");
-    EXPECT_TRUE(run_.DifferencesFrom(PackageEntries(990)).empty());
+    ExpectThePublishersPackageInstalled();
     const Lines entries = run_.GameDirectoryEntries();
     EXPECT_TRUE(Holds(entries, kPackagePath + ".sig"));
 }
@@ -112,14 +117,7 @@ TEST_P(PlantedPackageTest, IsDeletedUnpackedAndThePublishersPackageFetched) {
         test_support::WriteFileBytes(run_.GameDirectory() + "\\" + kPackagePath + ".sig",
                                      GetParam().signature);
     }
-    run_.ServePackage(990);
-    run_.ServeSignature(990, PackageSignature(PackageBytes(990)));
-
-    StartKeyedProgram();
-
-    EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
-    EXPECT_EQ(run_.InstalledGame(), "r990");
-    EXPECT_TRUE(run_.DifferencesFrom(PackageEntries(990)).empty());
+    ExpectThePublishersPackageInstalled();
     EXPECT_TRUE(Holds(run_.RunLogLines(),
                       run_.Expand("Damaged zip file deleted from the cache: \"{game}\\" +
                                   kPackagePath + "\" Reason: " + GetParam().message)));

@@ -7,6 +7,7 @@
 #include "lookup/part_record.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/files.h"
+#include "tests/lookup/download_test.h"
 #include "tests/support/case_name.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/loopback_http_server.h"
@@ -30,10 +31,9 @@ using test_support::ReadFileBytes;
 using test_support::Reply;
 using test_support::Signer;
 
-const std::string kTarget = "/win32/TRVK-win32-nightly-r987.zip";
-const std::string kPackage =
+const std::string kZipPackage =
     test_support::MakeZip({{"trolvik.exe", test_support::RandomBytes(200000, 5)}});
-const std::string kSignature = PackageSignature(kPackage);
+const std::string kSignature = PackageSignature(kZipPackage);
 
 // The package with one byte of its game changed: still a whole zip archive.
 std::string WithAByteFlipped(std::string package) {
@@ -44,39 +44,27 @@ std::string WithAByteFlipped(std::string package) {
 const std::vector<std::string> kPackageAndSignature{"TRVK-win32-nightly-r987.zip",
                                                     "TRVK-win32-nightly-r987.zip.sig"};
 
-class SignedDownloadTest : public testing::Test {
+class SignedDownloadTest : public DownloadTest {
 protected:
+    static inline const std::string kSignatureTarget = std::string(kTarget) + ".sig";
+
     void Serve(const std::string& package, const Reply& signature) {
         server_.Serve(kTarget, Reply::Document(package));
-        server_.Serve(kTarget + ".sig", signature);
+        server_.Serve(kSignatureTarget, signature);
     }
 
     void Download(const PackageKey& key = test_support::kTestPackageKey) {
         DownloadFile(server_.Url(kTarget), package_, nullptr, nullptr, key);
     }
-
-    // The names of the files in the directory, sorted.
-    [[nodiscard]] std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory_.Path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::ranges::sort(names);
-        return names;
-    }
-
-    test_support::LoopbackHttpServer server_;
-    test_support::TemporaryDirectory directory_;
-    const std::string package_ = directory_ / "TRVK-win32-nightly-r987.zip";
 };
 
 TEST_F(SignedDownloadTest, KeepsASignedPackageWithItsSignatureBesideIt) {
-    Serve(kPackage, Reply::Document(kSignature));
+    Serve(kZipPackage, Reply::Document(kSignature));
 
     Download();
 
     EXPECT_EQ(Files(), kPackageAndSignature);
-    EXPECT_TRUE(ReadFileBytes(package_) == kPackage) << "other bytes";
+    EXPECT_TRUE(ReadFileBytes(package_) == kZipPackage) << "other bytes";
     EXPECT_EQ(ReadFileBytes(SignaturePath(package_)), kSignature);
 }
 
@@ -91,7 +79,7 @@ TEST_F(SignedDownloadTest, TakesWhatThePublishersToolSigned) {
 }
 
 TEST_F(SignedDownloadTest, WithoutAKeyNoSignatureIsAskedFor) {
-    server_.Serve(kTarget, Reply::Document(kPackage));
+    server_.Serve(kTarget, Reply::Document(kZipPackage));
 
     Download(PackageKey{});
 
@@ -133,23 +121,24 @@ const std::string kNoMatch = "The signature of TRVK-win32-nightly-r987.zip does 
 INSTANTIATE_TEST_SUITE_P(
     Signatures, RefusedPackageTest,
     testing::Values(
-        RefusalCase{"NoSignatureOnTheServer", kPackage,
+        RefusalCase{"NoSignatureOnTheServer", kZipPackage,
                     Reply::Raw("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"), kNotSigned},
-        RefusalCase{"SignatureGone", kPackage,
+        RefusalCase{"SignatureGone", kZipPackage,
                     Reply::Raw("HTTP/1.1 410 Gone\r\nContent-Length: 0\r\n\r\n"), kNotSigned},
-        RefusalCase{"SignedByAnotherPublisher", kPackage,
-                    Reply::Document(PackageSignature(kPackage, Signer::OtherPublisher)), kNoMatch},
-        RefusalCase{"AByteChangedAfterSigning", WithAByteFlipped(kPackage),
-                    Reply::Document(kSignature), kNoMatch},
-        RefusalCase{"NoSignatureInTheAnswer", kPackage, Reply::Document("<html>Sign in</html>"),
+        RefusalCase{"SignedByAnotherPublisher", kZipPackage,
+                    Reply::Document(PackageSignature(kZipPackage, Signer::OtherPublisher)),
                     kNoMatch},
-        RefusalCase{"EmptyAnswer", kPackage, Reply::Document(""), kNoMatch},
-        RefusalCase{"AnswerLargerThanASignature", kPackage,
+        RefusalCase{"AByteChangedAfterSigning", WithAByteFlipped(kZipPackage),
+                    Reply::Document(kSignature), kNoMatch},
+        RefusalCase{"NoSignatureInTheAnswer", kZipPackage, Reply::Document("<html>Sign in</html>"),
+                    kNoMatch},
+        RefusalCase{"EmptyAnswer", kZipPackage, Reply::Document(""), kNoMatch},
+        RefusalCase{"AnswerLargerThanASignature", kZipPackage,
                     Reply::Document(kSignature + std::string(kMaxSignatureSize, 'x')), kNoMatch}),
     test_support::CaseName());
 
 TEST_F(SignedDownloadTest, AFailedSignatureExchangeIsTheNetworkErrorItIs) {
-    Serve(kPackage, Reply::Raw("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"));
+    Serve(kZipPackage, Reply::Raw("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"));
 
     try {
         Download();
@@ -168,19 +157,20 @@ class ResumedPackageTest : public SignedDownloadTest, public testing::WithParamI
 TEST_P(ResumedPackageTest, IsCheckedWhole) {
     const bool tampered = GetParam();
     const std::string etag = "\"r987\"";
-    const std::size_t half = kPackage.size() / 2 + 10;
-    const std::string kept = (tampered ? WithAByteFlipped(kPackage) : kPackage).substr(0, half);
+    const std::size_t half = kZipPackage.size() / 2 + 10;
+    const std::string kept =
+        (tampered ? WithAByteFlipped(kZipPackage) : kZipPackage).substr(0, half);
     test_support::WriteFileBytes(KeptPartPath(package_), kept);
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch());
     platform::SaveLinesToFile(PartRecordLines({.url = server_.Url(kTarget),
                                                .validator = etag,
-                                               .total = kPackage.size(),
+                                               .total = kZipPackage.size(),
                                                .kept = half,
                                                .started = now.count()}),
                               KeptPartRecordPath(package_));
-    server_.Serve(kTarget, test_support::WithRanges(kPackage, etag));
-    server_.Serve(kTarget + ".sig", Reply::Document(kSignature));
+    server_.Serve(kTarget, test_support::WithRanges(kZipPackage, etag));
+    server_.Serve(kSignatureTarget, Reply::Document(kSignature));
 
     if (tampered) {
         EXPECT_THROW(Download(), PackageSignatureError);
