@@ -27,9 +27,9 @@ void RunChosenMode(TUpdater& updater, const CommandLineArguments& arguments) {
 }
 
 // The settings are saved however the mode ended; an error of the save replaces the one leaving.
-void RunWithUpdater(const CommandLineArguments& arguments) {
+void RunWithUpdater(const CommandLineArguments& arguments, PackageKey packageKey) {
     WindowFrontEnd frontEnd;
-    TUpdater updater(frontEnd);
+    TUpdater updater(frontEnd, packageKey);
     try {
         RunChosenMode(updater, arguments);
     } catch (...) {
@@ -47,11 +47,11 @@ void ReportFailure(const std::string& message) {
 
 } // namespace
 
-void RunTrolvikAutoUpdate(const CommandLineArguments& arguments) noexcept {
+void RunTrolvikAutoUpdate(const CommandLineArguments& arguments, PackageKey packageKey) noexcept {
     try {
         ui::Application::Initialize();
         try {
-            RunWithUpdater(arguments);
+            RunWithUpdater(arguments, packageKey);
         } catch (const EQuitException&) {
             ui::Application::Terminate();
         } catch (const std::exception& error) {
