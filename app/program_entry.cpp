@@ -29,9 +29,9 @@ void RunChosenMode(TUpdater& updater, const CommandLineArguments& arguments) {
 }
 
 // The settings are saved however the mode ended; an error of the save replaces the one leaving.
-void RunWithUpdater(const CommandLineArguments& arguments) {
+void RunWithUpdater(const CommandLineArguments& arguments, PackageKey packageKey) {
     WindowFrontEnd frontEnd;
-    TUpdater updater(frontEnd);
+    TUpdater updater(frontEnd, packageKey);
     try {
         RunChosenMode(updater, arguments);
     } catch (...) {
@@ -49,14 +49,14 @@ void ReportFailure(const std::string& message) {
 
 } // namespace
 
-void RunTrolvikAutoUpdate(const CommandLineArguments& arguments) noexcept {
+void RunTrolvikAutoUpdate(const CommandLineArguments& arguments, PackageKey packageKey) noexcept {
     try {
         // TLS and the connection to the display are made ready on threads of their own while the
         // settings are read and the first documents fetched; TLS first, as it takes longest.
         const std::optional<platform::WorkerThread> tlsPreparation = PrepareTlsForTheServers();
         ui::Application::Initialize();
         try {
-            RunWithUpdater(arguments);
+            RunWithUpdater(arguments, packageKey);
         } catch (const EQuitException&) {
             ui::Application::Terminate();
         } catch (const std::exception& error) {

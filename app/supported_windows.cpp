@@ -8,7 +8,7 @@ bool RunsOnSupportedWindows() {
         return true;
     }
     ui::MessageBox("Trolvik Auto Update needs Windows 10 version 1903 or later.\r\n\r\n"
-                         "Please update Windows, then start Trolvik Auto Update again.",
-                         "Trolvik Auto Update", ui::mb::Ok | ui::mb::IconError);
+                   "Please update Windows, then start Trolvik Auto Update again.",
+                   "Trolvik Auto Update", ui::mb::Ok | ui::mb::IconError);
     return false;
 }

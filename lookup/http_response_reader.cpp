@@ -10,10 +10,6 @@
 
 namespace {
 
-// Each receive and each write of a part file costs a call into the system (under Wine, a trip to
-// its server as well): pieces of a megabyte let a package arrive as fast as the line brings it.
-constexpr std::size_t kReadBufferSize = std::size_t{1024} * 1024;
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -109,7 +105,8 @@ std::uint64_t ParseChunkSize(std::string_view line) {
 // Reads a response through a buffer of its own; bytes after the response are never asked for.
 class ResponseReader {
 public:
-    explicit ResponseReader(ByteSource& source) : source_(source), buffer_(kReadBufferSize) {}
+    ResponseReader(ByteSource& source, std::size_t bufferSize)
+        : source_(source), buffer_(bufferSize) {}
 
     HttpResponseHead ReadFinalHead() {
         for (std::size_t interim = 0;; ++interim) {
@@ -294,8 +291,9 @@ std::vector<std::string_view> HttpResponseHead::ValuesOf(std::string_view name) 
     return values;
 }
 
-void ReadHttpResponse(ByteSource& source, BodySink& sink, const ResponseHeadCheck& check) {
-    ResponseReader reader(source);
+void ReadHttpResponse(ByteSource& source, BodySink& sink, const ResponseHeadCheck& check,
+                      std::size_t bufferSize) {
+    ResponseReader reader(source, bufferSize);
     const HttpResponseHead head = reader.ReadFinalHead();
     check(head);
     reader.ReadBody(head, sink);

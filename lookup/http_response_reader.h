@@ -17,6 +17,10 @@ inline constexpr std::size_t kMaxResponseLineLength = std::size_t{64} * 1024;
 // The same for a whole head (status line and header lines), and for the trailer of a chunked body.
 inline constexpr std::size_t kMaxResponseHeadSize = std::size_t{1024} * 1024;
 
+// Each receive and each write of a part file costs a call into the system (under Wine, a trip to
+// its server as well): pieces of a megabyte let a package arrive as fast as the line brings it.
+inline constexpr std::size_t kResponseBufferSize = std::size_t{1024} * 1024;
+
 // Interim answers before the response itself; a server that sends more is not answering.
 inline constexpr std::size_t kMaxInterimResponses = 16;
 
@@ -40,10 +44,12 @@ using ResponseHeadCheck = std::function<void(const HttpResponseHead&)>;
 // header, is a success; every other response fails with HttpStatusError.
 void RequireSuccess(const HttpResponseHead& head);
 
-// Reads one HTTP/1.x response from source: interim 1xx responses other than 101 are passed over, up
-// to kMaxInterimResponses of them; the final head must pass check, and then the body goes to sink
-// unchanged. The body ends where its chunked coding or its Content-Length says, else with the
-// stream. A stream that ends early fails with ConnectionError, one that is not HTTP (or more
+// Reads one HTTP/1.x response from source, through a buffer of bufferSize bytes (at least one):
+// interim 1xx responses other than 101 are passed over, up to kMaxInterimResponses of them; the
+// final head must pass check, and then the body goes to sink unchanged, in pieces of at most
+// bufferSize bytes. The body ends where its chunked coding or its Content-Length says, else with
+// the stream. A stream that ends early fails with ConnectionError, one that is not HTTP (or more
 // interim answers) with MalformedResponseError.
 void ReadHttpResponse(ByteSource& source, BodySink& sink,
-                      const ResponseHeadCheck& check = RequireSuccess);
+                      const ResponseHeadCheck& check = RequireSuccess,
+                      std::size_t bufferSize = kResponseBufferSize);

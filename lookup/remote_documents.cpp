@@ -3,8 +3,10 @@
 #include "lookup/document_sink.h"
 #include "lookup/file_download.h"
 #include "lookup/http_exchange.h"
+#include "lookup/package_signature.h"
 #include "lookup/revision_document.h"
 #include "lookup/server_addresses.h"
+#include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "lookup/website_address.h"
 #include "lookup/zip_file_check.h"
@@ -37,10 +39,17 @@ std::string GetUrlText(const std::string& url, const platform::StopSignal* stop)
 }
 
 void DownloadFile(const std::string& url, const std::string& localPath, TransferProgress* progress,
-                  std::vector<std::string>* notes) {
+                  std::vector<std::string>* notes, const PackageKey& key) {
     // A captive portal's page or a body cut short is never kept under the package's name, where
-    // every later run would take it for the package.
-    TransferToFile(url, localPath, progress, {.check = RequireDownloadedZipArchive}, notes);
+    // every later run would take it for the package; nor is a package the publisher did not sign.
+    const auto check = [&](const std::string& partPath) {
+        RequireDownloadedZipArchive(partPath);
+        if (!key.Empty()) {
+            RequireSignedDownload(key, url, partPath, localPath,
+                                  progress != nullptr ? &progress->Stop() : nullptr);
+        }
+    };
+    TransferToFile(url, localPath, progress, {.check = check}, notes);
 }
 
 std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop) {

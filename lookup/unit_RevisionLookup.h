@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/package_signature.h"
 #include "platform/worker_thread.h"
 
 #include <cstdint>
@@ -26,15 +27,18 @@ std::optional<platform::WorkerThread> PrepareTlsForTheServers();
 std::string GetUrlText(const std::string& url, const platform::StopSignal* stop = nullptr);
 
 // Fetches a zip package; the body replaces the file localPath only once it has arrived whole and
-// is a whole zip archive. A transfer that breaks is tried again, for the rest of the package where
-// the server allows it, and a part that the last attempt leaves is kept beside localPath for the
-// next run, which resumes it (TransferToFile). Fails with a network error (DamagedPackageError
-// when the body is no whole zip archive), or a file error when localPath cannot be written. With
-// progress, reports there what has arrived, and ends with TransferCancelled, leaving no file, soon
-// after it is cancelled. With notes, lists there what the run log should say of retries and kept
-// parts.
+// is a whole zip archive, and, with a key, once its signature has been fetched and found to be the
+// key's signature of its bytes (RequireSignedDownload), which is then kept beside it. A transfer
+// that breaks is tried again, for the rest of the package where the server allows it, and a part
+// that the last attempt leaves is kept beside localPath for the next run, which resumes it
+// (TransferToFile). Fails with a network error (DamagedPackageError when the body is no whole zip
+// archive, PackageSignatureError when it is not signed with the key), or a file error when
+// localPath cannot be written. With progress, reports there what has arrived, and ends with
+// TransferCancelled, leaving no file, soon after it is cancelled. With notes, lists there what
+// the run log should say of retries and kept parts.
 void DownloadFile(const std::string& url, const std::string& localPath,
-                  TransferProgress* progress = nullptr, std::vector<std::string>* notes = nullptr);
+                  TransferProgress* progress = nullptr, std::vector<std::string>* notes = nullptr,
+                  const PackageKey& key = {});
 
 // The number on the first line (every byte before the first line feed) of the document at url.
 std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop = nullptr);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,10 @@ namespace platform {
 // Whether a saved file must be on the disk itself before the save returns, so that a power cut
 // right after it cannot take it back.
 enum class Durability { Cached, OnDisk };
+
+// Replaces the file at path by bytes. Throws SystemError naming the file and the system's reason.
+void SaveBytesToFile(std::string_view bytes, const std::string& path,
+                     Durability durability = Durability::Cached);
 
 // Replaces the file at path by the lines, each followed by CR LF, as 8-bit text without a
 // byte-order mark. Throws SystemError naming the file and the system's reason.

@@ -39,8 +39,8 @@ struct ReceiveFloor {
 };
 
 struct TcpTimeLimits {
-    // To connect to one address of the host; the next address, if any, gets as long again, so that
-    // one dead address does not use up the time of the others.
+    // To resolve the host's name, and to connect to one address of the host; the next address, if
+    // any, gets as long again, so that one dead address does not use up the time of the others.
     std::chrono::milliseconds connect;
     std::chrono::milliseconds inactivity; // for each send, and for each wait for incoming bytes
     // For everything from the start of connecting until the last byte; zero sets no such limit.
@@ -69,7 +69,8 @@ public:
 
 // Resolves host and connects to the first of its addresses that accepts, trying them in the order
 // the system gives. When none accepts, the failure of the last one tried is thrown. With a stop
-// signal, connecting and every later wait end with TcpStopped soon after it is requested.
+// signal, resolving, connecting and every later wait end with TcpStopped soon after it is
+// requested, also while the system's resolver still waits for an answer.
 std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
                                           const TcpTimeLimits& limits,
                                           const StopSignal* stop = nullptr);

@@ -16,8 +16,10 @@ public:
 
 // Runs TLS 1.2 or 1.3 over transport, a connection just opened to host, and returns the secured
 // connection: what is sent through it is encrypted, what it receives has been decrypted. The
-// server's certificate chain must lead to an authority that the system trusts and the certificate
-// must be valid now and name host; there is no way around that check. Receive returns 0 when the
+// server's certificate chain must lead to an authority that the system trusts, no certificate of it
+// may be known to be revoked, and the certificate must be valid now and name host; there is no way
+// around that check, which a new handshake that the server starts later must pass again. A server
+// that asks for a client certificate gets none. Receive returns 0 when the
 // server ends the TLS session with its closing message; a connection that ends without it, or in
 // the middle of a record, is cut and throws TcpError, as a broken connection or a record that
 // cannot be decrypted does.

@@ -16,6 +16,8 @@ packages=(
     xvfb xauth x11-apps imagemagick
     googletest clang libclang-rt-14-dev
     unzip zip curl python3 openssl dpkg-dev make
+    # The tests' TLS servers that start a new handshake in the middle of a response.
+    python3-openssl
     # The sources of the Russian locale in which the tests run unzip.exe once more.
     locales
 )

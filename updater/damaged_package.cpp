@@ -5,24 +5,45 @@
 #include "platform/output_file.h"
 #include "platform/system_error.h"
 
-void DiscardDamagedPackage(TRunLog& log, const std::string& path, const std::string& reason) {
-    log.push_back("Damaged zip file deleted from the cache: \"" + path + "\" Reason: " + reason);
-    platform::DeleteFileQuietly(path);
-}
+namespace {
 
-bool IsSoundPackage(TRunLog& log, const std::string& path) {
-    if (!platform::FileExists(path)) {
-        return false;
-    }
+// Why the package at path may not be unpacked, as the run log gives the reason; empty when it may.
+std::string PackageDefect(const std::string& path, const PackageKey& key) {
     std::string defect;
     try {
         defect = ZipFileDefect(path);
     } catch (const SystemError& error) {
         defect = error.Message();
     }
+    if (!defect.empty()) {
+        return "It is not a whole zip archive: " + defect;
+    }
+    if (key.Empty()) {
+        return {};
+    }
+    try {
+        return KeptSignatureDefect(key, path);
+    } catch (const SystemError& error) {
+        return error.Message();
+    }
+}
+
+} // namespace
+
+void DiscardDamagedPackage(TRunLog& log, const std::string& path, const std::string& reason) {
+    log.push_back("Damaged zip file deleted from the cache: \"" + path + "\" Reason: " + reason);
+    platform::DeleteFileQuietly(path);
+    platform::DeleteFileQuietly(SignaturePath(path));
+}
+
+bool IsSoundPackage(TRunLog& log, const std::string& path, const PackageKey& key) {
+    if (!platform::FileExists(path)) {
+        return false;
+    }
+    const std::string defect = PackageDefect(path, key);
     if (defect.empty()) {
         return true;
     }
-    DiscardDamagedPackage(log, path, "It is not a whole zip archive: " + defect);
+    DiscardDamagedPackage(log, path, defect);
     return false;
 }

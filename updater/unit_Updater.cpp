@@ -2,9 +2,9 @@
 
 #include "platform/files.h"
 
-TUpdater::TUpdater(UpdateFrontEnd& frontEnd)
+TUpdater::TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey)
     : FConfPath(platform::CurrentDirectory() + "\\TrolvikAutoUpdate.ini"),
-      FTrolvikDir(platform::CurrentDirectory()), FFrontEnd(frontEnd) {
+      FTrolvikDir(platform::CurrentDirectory()), FFrontEnd(frontEnd), FPackageKey(packageKey) {
     FFrontEnd.SetTitle(Title());
     LoadSettings();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/package_signature.h"
 #include "updater/run_log.h"
 #include "updater/update_front_end.h"
 #include "updater/updater_version.h"
@@ -36,8 +37,8 @@ public:
     // Sets the defaults and hands the program's title to frontEnd, then reads the settings file of
     // the current directory. Runs before any window is made, because windows take their caption
     // from the title. Whatever the run shows or asks goes to frontEnd, which must outlive the
-    // updater.
-    explicit TUpdater(UpdateFrontEnd& frontEnd);
+    // updater. With a packageKey, only packages signed with it are kept and unpacked.
+    explicit TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey = {});
     TUpdater(const TUpdater&) = delete;
     TUpdater& operator=(const TUpdater&) = delete;
     TUpdater(TUpdater&&) = delete;
@@ -96,9 +97,10 @@ public:
     [[nodiscard]] std::string GetZipFilePath(std::int32_t revision) const;
     // Creates the missing cache directories and the warning note; SystemError when it cannot.
     void PrepareZipCache() const;
-    // Deletes the zip files of the source's cache directory and the records of the parts of
-    // downloads kept there, but for the part that a download of fetchedPackage (a package file
-    // name) is to resume, and its record; files that resist stay silently.
+    // Deletes the zip files of the source's cache directory with the signatures kept beside them,
+    // and the records of the parts of downloads kept there, but for the part that a download of
+    // fetchedPackage (a package file name) is to resume, and its record; files that resist stay
+    // silently.
     void ClearZipCache(TRevisionSource source, const std::string& fetchedPackage = {}) const;
     // Makes sure the package of revision is at GetZipFilePath: found, copied from the other
     // source's directory or downloaded. A failed download is logged, shown and raised again.
@@ -106,4 +108,5 @@ public:
 
 private:
     UpdateFrontEnd& FFrontEnd;
+    PackageKey FPackageKey;
 };

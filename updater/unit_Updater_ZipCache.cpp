@@ -1,6 +1,7 @@
 #include "updater/unit_Updater.h"
 
 #include "lookup/network_error.h"
+#include "lookup/package_signature.h"
 #include "lookup/part_file.h"
 #include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
@@ -40,11 +41,14 @@ void ReportFailure(UpdateFrontEnd& frontEnd, TRunLog& log, const std::string& wh
 }
 
 // Copies under a temporary name first, like a download, so that a copy cut short never carries the
-// package's name; false when it did not succeed.
+// package's name; the signature kept beside the package comes along. False when it did not succeed.
 bool CopyPackage(const std::string& source, const std::string& target) {
     const std::string part = target + ".part-copy.zip";
     try {
-        if (platform::CopyFileReplacing(source, part)) {
+        const bool signatureCopied =
+            !platform::FileExists(SignaturePath(source)) ||
+            platform::CopyFileReplacing(SignaturePath(source), SignaturePath(target));
+        if (signatureCopied && platform::CopyFileReplacing(source, part)) {
             platform::MoveFileReplacing(part, target);
             return true;
         }
@@ -58,12 +62,13 @@ bool CopyPackage(const std::string& source, const std::string& target) {
 // The download runs away from the window thread; what it has to tell the run log is added here,
 // on the run's own thread, once it has ended, however it ended.
 void DownloadBehindNotice(UpdateFrontEnd& frontEnd, TRunLog& log, const std::string& url,
-                          const std::string& zipPath) {
+                          const std::string& zipPath, const PackageKey& key) {
     std::vector<std::string> notes;
     try {
-        frontEnd.RunDownloadBehindNotice(
-            "Please wait while downloading Trolvik nightly...",
-            [&](TransferProgress& progress) { DownloadFile(url, zipPath, &progress, &notes); });
+        frontEnd.RunDownloadBehindNotice("Please wait while downloading Trolvik nightly...",
+                                         [&](TransferProgress& progress) {
+                                             DownloadFile(url, zipPath, &progress, &notes, key);
+                                         });
     } catch (...) {
         log.insert(log.end(), notes.begin(), notes.end());
         throw;
@@ -105,7 +110,8 @@ void TUpdater::ClearZipCache(TRevisionSource source, const std::string& fetchedP
     const std::string directory = GetZipCacheDir(source);
     const std::string fetched = directory + "\\" + fetchedPackage;
     const std::array<std::string, 2> resumed = {KeptPartPath(fetched), KeptPartRecordPath(fetched)};
-    for (const std::string& pattern : {std::string("*.zip"), std::string(kKeptPartRecordPattern)}) {
+    for (const std::string& pattern : {std::string("*.zip"), std::string(kKeptSignaturePattern),
+                                       std::string(kKeptPartRecordPattern)}) {
         for (const std::string& name : platform::FilesMatching(directory, pattern)) {
             const std::string path = directory + "\\" + name;
             if (fetchedPackage.empty() || std::ranges::find(resumed, path) == resumed.end()) {
@@ -119,7 +125,7 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
     log.emplace_back("procedure MakeSureZipFileExist");
     PrepareZipCache();
     const std::string zipPath = GetZipFilePath(revision);
-    bool found = IsSoundPackage(log, zipPath);
+    bool found = IsSoundPackage(log, zipPath, FPackageKey);
     if (!found) {
         if (FAutoClearZipCache) {
             ClearZipCache(FRevisionLookupSource, GetZipFileName(revision));
@@ -127,7 +133,7 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
         const std::string other =
             GetZipCacheDir(OtherSource(FRevisionLookupSource)) + "\\" + GetZipFileName(revision);
         // A failed copy is not an error: the download below fetches the package instead.
-        found = IsSoundPackage(log, other) && CopyPackage(other, zipPath);
+        found = IsSoundPackage(log, other, FPackageKey) && CopyPackage(other, zipPath);
     }
     if (found) {
         log.emplace_back("Zip file found localy");
@@ -141,7 +147,7 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
         ClearZipCache(FRevisionLookupSource, GetZipFileName(revision));
     }
     try {
-        DownloadBehindNotice(FFrontEnd, log, url, zipPath);
+        DownloadBehindNotice(FFrontEnd, log, url, zipPath, FPackageKey);
     } catch (const TransferCancelled&) {
         // The user's own choice: no error to report, the run ends as when they choose to quit.
         throw EQuitException("User cancelled the download");

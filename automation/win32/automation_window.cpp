@@ -4,8 +4,8 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/form_state.h"
 #include "ui/win32/gdi_resources.h"
-#include "ui/win32/window_text.h"
 #include "ui/win32/window_handles.h"
+#include "ui/win32/window_text.h"
 
 #include <algorithm>
 #include <cstdint>

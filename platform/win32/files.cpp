@@ -62,23 +62,26 @@ std::string CurrentDirectory() {
     return directory;
 }
 
-void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path,
-                     Durability durability) {
+void SaveBytesToFile(std::string_view bytes, const std::string& path, Durability durability) {
     const win32::UniqueKernelHandle file = win32::OwnFileHandle(CreateFileA(
         path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         win32::ThrowLastError("Cannot create file \"" + path + "\"");
     }
-    const std::string contents = JoinLines(lines);
     DWORD written = 0;
-    if (WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written,
-                  nullptr) == FALSE ||
-        written != contents.size()) {
+    if (WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ==
+            FALSE ||
+        written != bytes.size()) {
         win32::ThrowLastError("Cannot write file \"" + path + "\"");
     }
     if (durability == Durability::OnDisk && FlushFileBuffers(file.get()) == FALSE) {
         win32::ThrowLastError("Cannot write file \"" + path + "\"");
     }
+}
+
+void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& path,
+                     Durability durability) {
+    SaveBytesToFile(JoinLines(lines), path, durability);
 }
 
 std::string ReadFileBytes(const std::string& path) {

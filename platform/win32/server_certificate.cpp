@@ -1,3 +1,5 @@
+// The chain parameters' fields from dwUrlRetrievalTimeout on, which limit revocation checking.
+#define CERT_CHAIN_PARA_HAS_EXTRA_FIELDS
 #include "platform/win32/server_certificate.h"
 
 #include "platform/tls_channel.h"
@@ -58,7 +60,8 @@ void RequireSoundChain(PCCERT_CHAIN_CONTEXT chain, const std::string& host) {
     if ((errors & CERT_TRUST_IS_REVOKED) != 0) {
         Refuse(host, kRevoked, errors);
     }
-    // Revocation is not asked for, so its status is unknown by design.
+    // As in browsers, only a certificate known to be revoked is refused: one without a list to
+    // look in, or whose list cannot be fetched, passes.
     constexpr DWORD kRevocationUnknown =
         CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
     if ((errors & ~kRevocationUnknown) != 0) {
@@ -76,6 +79,13 @@ UniqueCertificate PresentedCertificate(UniqueSecurityContext& context, const std
     return UniqueCertificate(certificate);
 }
 
+// What fetching the revocation lists of a chain (and answers to the addresses its certificates
+// name for that) may take in all: a list that does not come in time costs no more than this.
+constexpr DWORD kRevocationRetrievalLimitMs = 3000;
+
+// SECURITY_FLAG_IGNORE_REVOCATION of wininet.h, which the SSL policy takes among its checks.
+constexpr DWORD kIgnoreRevocationInPolicy = 0x00000080;
+
 UniqueChain BuildChain(PCCERT_CONTEXT certificate, const std::string& host) {
     // The intermediate certificates that the server sent are in the certificate's own store.
     LPSTR serverUsage[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};
@@ -84,9 +94,14 @@ UniqueChain BuildChain(PCCERT_CONTEXT certificate, const std::string& host) {
     parameters.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
     parameters.RequestedUsage.Usage.cUsageIdentifier = 1;
     parameters.RequestedUsage.Usage.rgpszUsageIdentifier = serverUsage;
+    parameters.dwUrlRetrievalTimeout = kRevocationRetrievalLimitMs;
+    // Every certificate but the root, which no one above it could revoke; a certificate without
+    // a distribution point for a list costs no fetch.
+    constexpr DWORD kRevocationChecks =
+        CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT | CERT_CHAIN_REVOCATION_ACCUMULATIVE_TIMEOUT;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
     if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore,
-                                 &parameters, 0, nullptr, &chain)) {
+                                 &parameters, kRevocationChecks, nullptr, &chain)) {
         const DWORD code = GetLastError();
         Refuse(host, "its chain cannot be built: " + DescribeError(code), code);
     }
@@ -108,8 +123,12 @@ void VerifyServerCertificate(UniqueSecurityContext& context, const std::string& 
     ssl.cbStruct = sizeof(ssl);
     ssl.dwAuthType = AUTHTYPE_SERVER;
     ssl.pwszServerName = serverName.data();
+    // A revoked certificate has been refused above; what remains of revocation is an unknown
+    // status, which passes. Wine's policy takes only this flag for that, not the policy's own.
+    ssl.fdwChecks = kIgnoreRevocationInPolicy;
     CERT_CHAIN_POLICY_PARA policy{};
     policy.cbSize = sizeof(policy);
+    policy.dwFlags = CERT_CHAIN_POLICY_IGNORE_ALL_REV_UNKNOWN_FLAGS;
     policy.pvExtraPolicyPara = &ssl;
     CERT_CHAIN_POLICY_STATUS status{};
     status.cbSize = sizeof(status);

@@ -13,6 +13,9 @@
 
 namespace platform::win32 {
 
+// Throws TcpError: "<what>: <the system's description of code>".
+[[noreturn]] void ThrowTcpError(const std::string& what, int code);
+
 // ConnectTcp once the host's name is resolved: tries the addresses of the list in its order, each
 // with a connect limit of its own, all within the total limit. peer names the host in messages.
 std::unique_ptr<TcpConnection> ConnectToFirst(const addrinfo* addresses, const std::string& peer,

@@ -3,6 +3,7 @@
 #include "platform/receive_floor.h"
 #include "platform/text_rules.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/name_lookup.h"
 #include "platform/win32/tcp_connect.h"
 #include "platform/win32/winsock.h"
 
@@ -19,35 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using win32::UniqueSocket;
 
-[[noreturn]] void ThrowTcpError(const std::string& what, int code) {
-    throw TcpError(what + ": " + win32::DescribeError(static_cast<std::uint32_t>(code)),
-                   static_cast<std::uint32_t>(code));
-}
-
-// Owns the result of getaddrinfo.
-class AddressList {
-public:
-    AddressList(const std::string& host, std::uint16_t port) {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_protocol = IPPROTO_TCP;
-        const int code = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list_);
-        if (code != 0) {
-            ThrowTcpError("Cannot resolve the host name \"" + host + "\"", code);
-        }
-    }
-    AddressList(const AddressList&) = delete;
-    AddressList& operator=(const AddressList&) = delete;
-    AddressList(AddressList&&) = delete;
-    AddressList& operator=(AddressList&&) = delete;
-    ~AddressList() { freeaddrinfo(list_); }
-
-    [[nodiscard]] const addrinfo* First() const noexcept { return list_; }
-
-private:
-    addrinfo* list_ = nullptr;
-};
+using win32::ThrowTcpError;
 
 void SetBlocking(SOCKET socket, bool blocking) {
     u_long nonBlocking = blocking ? 0 : 1;
@@ -282,10 +255,15 @@ private:
 
 } // namespace
 
+void win32::ThrowTcpError(const std::string& what, int code) {
+    throw TcpError(what + ": " + DescribeError(static_cast<std::uint32_t>(code)),
+                   static_cast<std::uint32_t>(code));
+}
+
 std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
                                           const TcpTimeLimits& limits, const StopSignal* stop) {
     win32::EnsureWinsockStarted();
-    const AddressList addresses(host, port);
+    const win32::ResolvedAddresses addresses = win32::LookUpHost(host, port, limits.connect, stop);
     return win32::ConnectToFirst(addresses.First(), host + ":" + std::to_string(port), limits,
                                  stop);
 }

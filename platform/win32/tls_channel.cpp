@@ -40,9 +40,7 @@ public:
         : transport_(std::move(transport)), host_(host),
           credentials_(win32::SharedClientCredentials(host)), received_(kReceiveBufferSize) {
         Handshake();
-        RequireCurrentProtocol();
-        win32::VerifyServerCertificate(context_, host_);
-        Query(SECPKG_ATTR_STREAM_SIZES, sizes_);
+        AcceptSession();
     }
 
     void SendAll(std::string_view bytes) override {
@@ -87,9 +85,12 @@ private:
     // established starts from the handshake message at the front of the encrypted bytes.
     void Handshake() {
         SECURITY_STATUS status = context_.Valid() ? HandshakeStep() : FirstHandshakeStep();
-        // SEC_I_INCOMPLETE_CREDENTIALS, a server that wants a client certificate, ends it too:
-        // the program has none to offer.
-        while (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_INCOMPLETE_MESSAGE) {
+        while (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_INCOMPLETE_MESSAGE ||
+               status == SEC_I_INCOMPLETE_CREDENTIALS) {
+            if (status == SEC_I_INCOMPLETE_CREDENTIALS) {
+                status = GoOnWithoutClientCertificate();
+                continue;
+            }
             if ((status == SEC_E_INCOMPLETE_MESSAGE || EncryptedSize() == 0) &&
                 !ReceiveHandshakeBytes()) {
                 throw TlsError("Connection to " + host_ + " closed during the TLS handshake",
@@ -102,6 +103,26 @@ private:
         }
     }
 
+    // The server asks for a client certificate, and the program has none: it goes on without
+    // one, which a server that only asks allows. The provider has left the server's message
+    // unread for the second call; a second request for credentials ends the handshake.
+    SECURITY_STATUS GoOnWithoutClientCertificate() {
+        if ((requirements_ & ISC_REQ_USE_SUPPLIED_CREDS) != 0) {
+            ThrowTlsError("TLS handshake with " + host_ + " failed", SEC_I_INCOMPLETE_CREDENTIALS);
+        }
+        requirements_ |= ISC_REQ_USE_SUPPLIED_CREDS;
+        return HandshakeStep();
+    }
+
+    // What the handshake must end with, and what must still hold after any later handshake
+    // message: a protocol from TLS 1.2 on, and the server's certificate passing every check for
+    // the host asked for.
+    void AcceptSession() {
+        tls13_ = (RequireCurrentProtocol() & SP_PROT_TLS1_3_CLIENT) != 0;
+        win32::VerifyServerCertificate(context_, host_);
+        Query(SECPKG_ATTR_STREAM_SIZES, sizes_);
+    }
+
     template <class Attribute> void Query(ULONG attribute, Attribute& value) {
         const SECURITY_STATUS status = QueryContextAttributesA(context_.Get(), attribute, &value);
         if (status != SEC_E_OK) {
@@ -109,8 +130,9 @@ private:
         }
     }
 
-    // Not every provider leaves out the protocols that the credentials exclude.
-    void RequireCurrentProtocol() {
+    // Not every provider leaves out the protocols that the credentials exclude. Returns the
+    // protocol of the session.
+    DWORD RequireCurrentProtocol() {
         SecPkgContext_ConnectionInfo connection{};
         Query(SECPKG_ATTR_CONNECTION_INFO, connection);
         if ((connection.dwProtocol & kProtocols) == 0) {
@@ -118,6 +140,7 @@ private:
                                " failed: the server offers no protocol from TLS 1.2 on",
                            static_cast<std::uint32_t>(SEC_E_UNSUPPORTED_FUNCTION));
         }
+        return connection.dwProtocol;
     }
 
     SECURITY_STATUS FirstHandshakeStep() { return CallInitialize(nullptr, nullptr); }
@@ -128,7 +151,7 @@ private:
                               EmptyBuffer()};
         SecBufferDesc inputDescription{SECBUFFER_VERSION, 2, input};
         const SECURITY_STATUS status = CallInitialize(context_.Get(), &inputDescription);
-        if (status != SEC_E_INCOMPLETE_MESSAGE) {
+        if (status != SEC_E_INCOMPLETE_MESSAGE && status != SEC_I_INCOMPLETE_CREDENTIALS) {
             KeepUnread(input[1]);
         }
         return status;
@@ -140,7 +163,7 @@ private:
         SecBufferDesc outputDescription{SECBUFFER_VERSION, 1, output};
         ULONG attributes = 0;
         const SECURITY_STATUS status = InitializeSecurityContextA(
-            credentials_, context, host_.data(), kContextRequirements, 0, 0, input, 0,
+            credentials_, context, host_.data(), requirements_, 0, 0, input, 0,
             context_.Get(), &outputDescription, &attributes, nullptr);
         PackageBuffer token;
         token.Adopt(output[0].pvBuffer);
@@ -188,11 +211,26 @@ private:
         KeepUnread(unread);
         emptyRecordLast_ = status == SEC_E_OK && plainBegin_ == plainEnd_;
         if (status == SEC_I_RENEGOTIATE) {
-            // The server sent a handshake message after the handshake (a TLS 1.3 session ticket
-            // or key update); the provider wants it back through the handshake call.
-            Handshake();
+            FollowHandshakeMessage();
         }
         return true;
+    }
+
+    // The server sent a handshake message after the handshake. Under TLS 1.3 that is a session
+    // ticket or a key update, which the provider wants back through the handshake call. Under
+    // TLS 1.2 it is a request for a new handshake, in which the server could present another
+    // certificate in the middle of a body; the program has no use for one and refuses it, which
+    // also spares it a provider that cannot go through with one (Wine's waits for bytes that the
+    // server only sends after our answer).
+    void FollowHandshakeMessage() {
+        if (!tls13_) {
+            throw TlsError(host_ +
+                               " asked for a new TLS handshake in the middle of the connection, "
+                               "which is refused",
+                           static_cast<std::uint32_t>(SEC_I_RENEGOTIATE));
+        }
+        Handshake();
+        AcceptSession();
     }
 
     // After a call that consumed the encrypted bytes up to extra, which is SECBUFFER_EXTRA when
@@ -259,6 +297,7 @@ private:
     std::unique_ptr<TcpConnection> transport_;
     std::string host_;
     CredHandle* credentials_;
+    ULONG requirements_ = kContextRequirements;
     UniqueSecurityContext context_;
     SecPkgContext_StreamSizes sizes_{};
     // Bytes as they came from the server: decrypted in place, so the decrypted bytes not yet
@@ -269,6 +308,7 @@ private:
     std::size_t encryptedBegin_ = 0;
     std::size_t encryptedEnd_ = 0;
     std::vector<char> outgoing_;
+    bool tls13_ = false;
     bool ended_ = false;
     bool emptyRecordLast_ = false; // the last record decrypted held no data
 };

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace e2e {
@@ -104,7 +105,9 @@ Lines ShownTexts(const std::string& output) {
 
 int RevisionOfPackageRequest(const std::string& request) {
     const std::string prefix = "GET /win32/TRVK-win32-nightly-r";
-    if (!request.starts_with(prefix)) {
+    const std::string_view requestLine = std::string_view(request).substr(0, request.find('\r'));
+    // The signature published beside a package is no package.
+    if (!request.starts_with(prefix) || requestLine.find(".zip.sig ") != std::string_view::npos) {
         return -1;
     }
     return std::stoi(request.substr(prefix.size()));
@@ -133,8 +136,16 @@ std::vector<test_support::ZipEntry> PackageEntries(int revision, int dataFiles) 
     return entries;
 }
 
+std::string PackageBytes(int revision) {
+    return PackageOf(revision);
+}
+
 std::string InstalledProgramDirectory() {
     return test_support::WindowsPathOfHostPath(TRVKAU_INSTALLED_PROGRAM_DIR);
+}
+
+std::string InstalledKeyedProgramDirectory() {
+    return test_support::WindowsPathOfHostPath(TRVKAU_INSTALLED_KEYED_PROGRAM_DIR);
 }
 
 EndToEndRun::EndToEndRun(bool ownGameDirectory, const std::string& gameDirectoryName)
@@ -211,6 +222,10 @@ void EndToEndRun::ServePackageBytes(int revision, const std::string& bytes) {
     nightly_.Serve("/win32/" + PackageName(revision), Reply::Document(bytes));
 }
 
+void EndToEndRun::ServeSignature(int revision, const std::string& signature) {
+    nightly_.Serve("/win32/" + PackageName(revision) + ".sig", Reply::Document(signature));
+}
+
 void EndToEndRun::WriteUnfinishedInstallRecord(int revisionBefore) {
     MakeCacheDirectories();
     test_support::WriteFileBytes(game_ + "\\AutoUpdateCache\\unfinished_install.txt",
@@ -251,10 +266,14 @@ void EndToEndRun::MakeCacheDirectories() const {
 }
 
 void EndToEndRun::PutInCache(const CachedPackage& package) {
+    PutBytesInCache(package, PackageOf(package.revision));
+}
+
+void EndToEndRun::PutBytesInCache(const CachedPackage& package, const std::string& bytes) {
     MakeCacheDirectories();
     test_support::WriteFileBytes(game_ + "\\AutoUpdateCache\\" + package.cache + "\\" +
                                      PackageName(package.revision),
-                                 PackageOf(package.revision));
+                                 bytes);
 }
 
 void EndToEndRun::AnnounceUpdaterVersion(int versionNumber) {

@@ -16,6 +16,11 @@ namespace e2e {
 
 // The directory into which the build installed the program, as the program sees it.
 std::string InstalledProgramDirectory();
+// The same installation with the program built with the tests' publisher's key.
+std::string InstalledKeyedProgramDirectory();
+
+// The bytes of a revision's nightly package as ServePackage serves them.
+std::string PackageBytes(int revision);
 
 // The entries of a revision's nightly package: its game, its change log and dataFiles small files
 // below data/.
@@ -43,6 +48,8 @@ public:
     void ServePackageWithDataFiles(int revision, int dataFiles);
     // These bytes as the package of revision.
     void ServePackageBytes(int revision, const std::string& bytes);
+    // These bytes as the signature published beside the package of revision.
+    void ServeSignature(int revision, const std::string& signature);
     // The record of an unpacking that did not finish, made when revisionBefore was installed.
     void WriteUnfinishedInstallRecord(int revisionBefore);
     // The program runs from a folder of its own, with this unzip.exe beside it.
@@ -57,6 +64,8 @@ public:
     void ServeResumablePackage(int revision, std::size_t size,
                                const std::vector<std::size_t>& cuts);
     void PutInCache(const CachedPackage& package);
+    // These bytes in the cache under the name of the package.
+    void PutBytesInCache(const CachedPackage& package, const std::string& bytes);
     void AnnounceUpdaterVersion(int versionNumber);
 
     // The run: the run's program (the installed one unless the run set up its own), or the one in

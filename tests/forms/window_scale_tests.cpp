@@ -1,7 +1,7 @@
 // Every window of the program, as the display scale that this test program runs at shows it: no
 // control lies over another, and each text is drawn in the face and weight its window asks for.
-#include "ui/application.h"
 #include "tools/screenshots/window_gallery.h"
+#include "ui/application.h"
 
 #include <gtest/gtest.h>
 

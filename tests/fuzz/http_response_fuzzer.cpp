@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the HTTP response reader. Besides the sanitizers' findings, the reader
 // must fail only with network errors, and it must read the same whether the bytes come in one
-// piece or byte by byte.
+// piece into a buffer that holds them all or byte by byte into a buffer smaller than a line. The
+// buffers are small, as the inputs are: the program's megabyte would cost more to fill than a
+// whole run of the reader.
 
 #include "lookup/http_response_reader.h"
 #include "lookup/network_error.h"
@@ -23,11 +25,11 @@ struct Result {
     bool operator==(const Result&) const = default;
 };
 
-Result ReadInPieces(std::string_view bytes, std::size_t piece) {
+Result ReadInPieces(std::string_view bytes, std::size_t piece, std::size_t buffer) {
     StringByteSource source(bytes, piece);
     StringSink sink;
     try {
-        ReadHttpResponse(source, sink);
+        ReadHttpResponse(source, sink, RequireSuccess, buffer);
         return {sink.TakeText(), ""};
     } catch (const EIdException& error) {
         return {std::nullopt, error.Message()};
@@ -38,7 +40,7 @@ Result ReadInPieces(std::string_view bytes, std::size_t piece) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (ReadInPieces(bytes, 1) != ReadInPieces(bytes, 1 << 20)) {
+    if (ReadInPieces(bytes, 1, 7) != ReadInPieces(bytes, bytes.size(), 4096)) {
         std::abort();
     }
     return 0;

@@ -40,10 +40,10 @@ Outcome Malformed() {
     return {"malformed", ""};
 }
 
-Outcome Read(ByteSource& source) {
+Outcome Read(ByteSource& source, std::size_t bufferSize = kResponseBufferSize) {
     StringSink sink;
     try {
-        ReadHttpResponse(source, sink);
+        ReadHttpResponse(source, sink, RequireSuccess, bufferSize);
         return Body(sink.Text());
     } catch (const HttpStatusError& error) {
         return Status(error.Message());
@@ -79,11 +79,15 @@ void PrintTo(const ReaderCase& c, std::ostream* out) {
 
 class HttpResponseReaderTest : public testing::TestWithParam<ReaderCase> {};
 
-// Connections deliver a response in pieces of any size; every cut must read the same.
+// Connections deliver a response in pieces of any size; every cut must read the same, and so must
+// a reader whose buffer is smaller than a line.
 TEST_P(HttpResponseReaderTest, ReadsTheSameWhereverTheStreamIsCut) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{65536}}) {
-        StringByteSource source(GetParam().response, piece);
-        EXPECT_EQ(Read(source), GetParam().expected) << "pieces of " << piece << " bytes";
+        for (const std::size_t buffer : {std::size_t{1}, std::size_t{5}, kResponseBufferSize}) {
+            StringByteSource source(GetParam().response, piece);
+            EXPECT_EQ(Read(source, buffer), GetParam().expected)
+                << "pieces of " << piece << " bytes through a buffer of " << buffer;
+        }
     }
 }
 

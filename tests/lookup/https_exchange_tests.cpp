@@ -112,7 +112,53 @@ INSTANTIATE_TEST_SUITE_P(
                     "The certificate of localhost is refused: it is not issued by a trusted"},
         FailureCase{"ClosedInTheHandshake", "closes-in-handshake", "/echo",
                     &typeid(ConnectionError),
-                    "Connection to localhost closed during the TLS handshake"}),
+                    "Connection to localhost closed during the TLS handshake"},
+        // The test authority's revocation list, which its certificate names, names it too.
+        FailureCase{"RevokedCertificate", "revoked", "/echo", &typeid(ConnectionError),
+                    "The certificate of localhost is refused: it has been revoked"},
+        // In the middle of the body the server asks for a new handshake, in which it would
+        // present its certificate again, or one for another host: a new handshake is refused.
+        FailureCase{"Renegotiation", "renegotiates", "/bytes/300000", &typeid(ConnectionError),
+                    "localhost asked for a new TLS handshake in the middle of the connection, "
+                    "which is refused"},
+        FailureCase{"RenegotiationToAnotherHostsCertificate", "renegotiates-to-other-host",
+                    "/bytes/300000", &typeid(ConnectionError),
+                    "localhost asked for a new TLS handshake in the middle of the connection, "
+                    "which is refused"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Servers that do what a client must put up with: the exchange brings the whole body.
+struct AcceptedCase {
+    const char* name;
+    const char* kind;
+};
+
+void PrintTo(const AcceptedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HttpsAcceptedTest : public testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(HttpsAcceptedTest, BringsTheWholeBody) {
+    constexpr std::size_t kSize = 300000;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(GetUrlText(HttpsTestUrl(GetParam().kind, "/bytes/" + std::to_string(kSize))) ==
+                test_support::HttpsTestBytes(kSize))
+        << "the bytes differ";
+    // No revocation list to be had costs the exchange next to nothing.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HttpsAcceptedTest,
+    testing::Values(
+        // The server asks for a client certificate but does not require one.
+        AcceptedCase{"OptionalClientCertificate", "asks-client-certificate"},
+        AcceptedCase{"OptionalClientCertificateUnderTls12", "asks-client-certificate-tls12"},
+        // The certificate names a revocation list, which does not name it.
+        AcceptedCase{"CertificateNotRevoked", "not-revoked"},
+        // The certificate's revocation list lies where nothing answers: its status is unknown.
+        AcceptedCase{"RevocationListUnreachable", "list-unreachable"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "tests/support/case_name.h"
 #include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/package_signing.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/support/zip_writer.h"
+#include "updater/damaged_package.h"
 #include "updater/unit_Updater.h"
 
 #include <gmock/gmock.h>
@@ -148,8 +150,8 @@ TEST_F(ZipCacheTest, AFileInTheWayOfADirectoryStopsThePreparationThere) {
 
 TEST_F(ZipCacheTest, ClearingDeletesTheZipFilesOfOneSourceAndLeavesWhatResists) {
     updater_.PrepareZipCache();
-    for (const char* name : {"a.zip", "hidden.zip", "system.zip", "readonly.zip", "held.zip",
-                             "notes.txt", "a.zip.txt"}) {
+    for (const char* name : {"a.zip", "a.zip.sig", "hidden.zip", "system.zip", "readonly.zip",
+                             "held.zip", "notes.txt", "a.zip.txt"}) {
         WriteFileBytes(LastNightly(name), name);
     }
     SetFileFlags(LastNightly("hidden.zip"), {.hidden = true});
@@ -336,5 +338,82 @@ TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {
                                          "ERROR: Failed to save dowloaded file as: " + zipPath +
                                              ". \n\r\r\nInternal error message: " + message}));
 }
+
+// A program built with the publisher's key counts a package in the cache only with the key's
+// signature of its bytes kept beside it; the signature travels with the package.
+class KeyedCacheTest : public LocalPackageTest {
+protected:
+    KeyedCacheTest() { keyed_.FAutoClearZipCache = true; }
+
+    TUpdater keyed_{frontEnd_, test_support::kTestPackageKey};
+};
+
+TEST_F(KeyedCacheTest, ASignedPackageOfTheOtherSourceIsCopiedWithItsSignature) {
+    const std::string signature = test_support::PackageSignature(kPackage);
+    WriteFileBytes(CoopPublic("TRVK-win32-nightly-r0.zip"), kPackage);
+    WriteFileBytes(CoopPublic("TRVK-win32-nightly-r0.zip.sig"), signature);
+
+    keyed_.MakeSureZipFileExist(log_, 0);
+
+    EXPECT_THAT(log_, ElementsAre("procedure MakeSureZipFileExist", "Zip file found localy"));
+    EXPECT_EQ(
+        Entries(Game("\\AutoUpdateCache\\LastNightly")),
+        (std::vector<std::string>{"TRVK-win32-nightly-r0.zip", "TRVK-win32-nightly-r0.zip.sig"}));
+    EXPECT_EQ(ReadFileBytes(LastNightly("TRVK-win32-nightly-r0.zip.sig")), signature);
+}
+
+struct KeptSignatureCase {
+    const char* name;
+    std::string package;
+    std::string signature; // empty: none is kept
+    std::string reason;    // empty: the package may be unpacked
+};
+
+void PrintTo(const KeptSignatureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeptSignatureTest : public KeyedCacheTest,
+                          public testing::WithParamInterface<KeptSignatureCase> {};
+
+TEST_P(KeptSignatureTest, DecidesWhetherTheCachedPackageIsSound) {
+    const std::string path = LastNightly("TRVK-win32-nightly-r0.zip");
+    WriteFileBytes(path, GetParam().package);
+    if (!GetParam().signature.empty()) {
+        WriteFileBytes(path + ".sig", GetParam().signature);
+    }
+
+    const bool sound = IsSoundPackage(log_, path, test_support::kTestPackageKey);
+
+    EXPECT_EQ(sound, GetParam().reason.empty());
+    if (sound) {
+        EXPECT_TRUE(log_.empty());
+        EXPECT_TRUE(PathExists(path));
+    } else {
+        EXPECT_THAT(log_, ElementsAre("Damaged zip file deleted from the cache: \"" + path +
+                                      "\" Reason: " + GetParam().reason));
+        EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")), std::vector<std::string>{});
+    }
+}
+
+std::string WithLastByteFlipped(std::string bytes) {
+    bytes.back() = static_cast<char>(bytes.back() ^ 1);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signatures, KeptSignatureTest,
+    testing::Values(
+        KeptSignatureCase{"Signed", kPackage, test_support::PackageSignature(kPackage), ""},
+        KeptSignatureCase{"NoSignatureKept", kPackage, "",
+                          "The package TRVK-win32-nightly-r0.zip is not signed by the publisher"},
+        KeptSignatureCase{
+            "SignedByAnotherKey", kPackage,
+            test_support::PackageSignature(kPackage, test_support::Signer::OtherPublisher),
+            "The signature of TRVK-win32-nightly-r0.zip does not match it"},
+        KeptSignatureCase{"SignatureChanged", kPackage,
+                          WithLastByteFlipped(test_support::PackageSignature(kPackage)),
+                          "The signature of TRVK-win32-nightly-r0.zip does not match it"}),
+    test_support::CaseName());
 
 } // namespace

@@ -2,11 +2,13 @@
 # Starts the loopback HTTPS servers of a test run, with a test authority made for this run and
 # trusted by the build's Wine prefix, and stops them again, taking the trust away.
 #
-#   https-test-fixture.sh start STATE_DIR FIRST_PORT WINE_RUN TRUST_TOOL
+#   https-test-fixture.sh start STATE_DIR FIRST_PORT EDGE_FIRST_PORT WINE_RUN TRUST_TOOL
 #   https-test-fixture.sh stop STATE_DIR WINE_RUN TRUST_TOOL
 set -euo pipefail
 
 servers=$(dirname "$0")/https_test_servers.py
+# Debian's own python, which has the python3-openssl package.
+python=/usr/bin/python3
 command=$1
 state=$2
 
@@ -22,12 +24,13 @@ stop_servers() {
 
 case $command in
 start)
-    first_port=$3 wine_run=$4 trust_tool=$5
+    first_port=$3 edge_first_port=$4 wine_run=$5 trust_tool=$6
     stop_servers
     rm -rf "$state"
     mkdir -p "$state"
-    python3 "$servers" certificates "$state"
-    setsid python3 "$servers" serve "$state" "$first_port" </dev/null >"$state/servers.log" 2>&1 &
+    "$python" "$servers" certificates "$state" "$edge_first_port"
+    setsid "$python" "$servers" serve "$state" "$first_port" "$edge_first_port" \
+        </dev/null >"$state/servers.log" 2>&1 &
     echo $! >"$state/pid"
     for _ in $(seq 100); do
         [[ -f $state/ports ]] && break

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Loopback HTTPS servers for the tests of the TLS channel, with a test certificate authority.
 
-  https_test_servers.py certificates DIR   makes the test authority, a second authority that
-                                           nobody trusts, and the servers' certificates in DIR
-  https_test_servers.py serve DIR PORT     serves on 127.0.0.1, one port per kind of server from
-                                           PORT on, until it is terminated; DIR/ports lists
-                                           "kind port" once every server listens
+  https_test_servers.py certificates DIR [EDGE_PORT]
+      makes the test authority, a second authority that nobody trusts, and the servers'
+      certificates in DIR; with EDGE_PORT, also those of the servers of tls_edge_servers.py
+  https_test_servers.py serve DIR PORT [EDGE_PORT]
+      serves on 127.0.0.1, one port per kind of server from PORT on, and with EDGE_PORT those of
+      tls_edge_servers.py from EDGE_PORT on, until it is terminated; DIR/ports lists "kind port"
+      once every server listens
 
-Every TLS server answers the same requests:
+Every TLS server of TLS_SERVERS and EDGE_TLS_SERVERS answers the same requests:
   /echo         the request head it received, as the body
   /bytes/N      N bytes, byte i being i % 251
   /cut          announces 100000 bytes, sends 5000, then closes without the TLS close
@@ -21,16 +23,17 @@ Every TLS server answers the same requests:
                 close, and the first one is cut halfway without it
 """
 
-import datetime
 import os
 import socket
 import ssl
 import struct
-import subprocess
 import sys
 import threading
 
-TEST_HOST = "localhost"
+from loopback import (accept_forever, end_without_tls_close, header_value, listen, read_head,
+                      send_tls_close, target_of, test_bytes)
+from test_certificates import certificates
+
 CUT_ANNOUNCED = 100000
 CUT_SENT = 5000
 
@@ -44,71 +47,17 @@ TLS_SERVERS = {
     "tls11-only": ("localhost.pem", ssl.TLSVersion.TLSv1, ssl.TLSVersion.TLSv1_1, "DEFAULT:@SECLEVEL=0"),
 }
 
-
-def openssl(*arguments, cwd):
-    subprocess.run(["openssl", *arguments], cwd=cwd, check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.PIPE)
-
-
-def make_authority(directory, name, subject):
-    os.makedirs(os.path.join(directory, name), exist_ok=True)
-    open(os.path.join(directory, name, "index.txt"), "w").close()
-    with open(os.path.join(directory, name, "serial"), "w") as serial:
-        serial.write("1000\n")
-    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-sha256", "-days", "3",
-            "-keyout", f"{name}.key", "-out", f"{name}.pem", "-subj", f"/CN={subject}",
-            "-addext", "basicConstraints=critical,CA:TRUE",
-            "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=directory)
-    openssl("x509", "-in", f"{name}.pem", "-outform", "DER", "-out", f"{name}.der", cwd=directory)
-
-
-def issue(directory, authority, output, host, start, end):
-    """Signs server.csr with authority, for host, valid from start to end (YYYYMMDDHHMMSSZ)."""
-    with open(os.path.join(directory, f"{output}.ext"), "w") as extensions:
-        extensions.write("basicConstraints = critical, CA:FALSE\n"
-                         "keyUsage = critical, digitalSignature, keyEncipherment\n"
-                         "extendedKeyUsage = serverAuth\n"
-                         f"subjectAltName = DNS:{host}\n")
-    with open(os.path.join(directory, f"{authority}.cnf"), "w") as config:
-        config.write(f"[ca]\ndefault_ca = authority\n[authority]\n"
-                     f"database = {authority}/index.txt\nserial = {authority}/serial\n"
-                     f"new_certs_dir = {authority}\n"
-                     "default_md = sha256\npolicy = anything\nunique_subject = no\n"
-                     "[anything]\ncommonName = supplied\n")
-    openssl("ca", "-batch", "-notext", "-config", f"{authority}.cnf",
-            "-cert", f"{authority}.pem", "-keyfile", f"{authority}.key", "-in", "server.csr",
-            "-subj", f"/CN={host}", "-startdate", start, "-enddate", end,
-            "-extfile", f"{output}.ext", "-out", f"{output}.crt", cwd=directory)
-    # The server presents its key's certificate; python's ssl wants them in one file.
-    with open(os.path.join(directory, f"{output}.pem"), "w") as combined:
-        for part in (f"{output}.crt", "server.key"):
-            with open(os.path.join(directory, part)) as source:
-                combined.write(source.read())
-
-
-def certificates(directory):
-    os.makedirs(directory, exist_ok=True)
-    make_authority(directory, "test-authority", "Trolvik Auto Update test authority")
-    make_authority(directory, "untrusted-authority", "Nobody trusts this authority")
-    openssl("req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key",
-            "-out", "server.csr", "-subj", f"/CN={TEST_HOST}", cwd=directory)
-    now = datetime.datetime.now(datetime.timezone.utc)
-    yesterday = (now - datetime.timedelta(days=1)).strftime("%Y%m%d%H%M%SZ")
-    tomorrow = (now + datetime.timedelta(days=1)).strftime("%Y%m%d%H%M%SZ")
-    issue(directory, "test-authority", "localhost", TEST_HOST, yesterday, tomorrow)
-    issue(directory, "test-authority", "expired", TEST_HOST, "20200101000000Z", "20200201000000Z")
-    issue(directory, "test-authority", "elsewhere", "elsewhere.example", yesterday, tomorrow)
-    issue(directory, "untrusted-authority", "untrusted", TEST_HOST, yesterday, tomorrow)
-
-
-def read_head(connection):
-    head = b""
-    while b"\r\n\r\n" not in head and len(head) < 65536:
-        piece = connection.recv(65536)
-        if not piece:
-            return None
-        head += piece
-    return head
+# Served from EDGE_PORT on, after the servers of tls_edge_servers.py. kind: (certificate file,
+# highest protocol, whether it asks for a client certificate, which it never requires)
+EDGE_TLS_SERVERS = {
+    "asks-client-certificate": ("localhost.pem", ssl.TLSVersion.TLSv1_3, True),
+    "asks-client-certificate-tls12": ("localhost.pem", ssl.TLSVersion.TLSv1_2, True),
+    # The test authority's revocation list names the first certificate; the list of the last one
+    # lies where nothing answers.
+    "revoked": ("revoked.pem", ssl.TLSVersion.TLSv1_3, False),
+    "not-revoked": ("not-revoked.pem", ssl.TLSVersion.TLSv1_3, False),
+    "list-unreachable": ("list-unreachable.pem", ssl.TLSVersion.TLSv1_3, False),
+}
 
 
 first_requests = set()
@@ -120,28 +69,6 @@ def first_request_for(identifier):
         first = identifier not in first_requests
         first_requests.add(identifier)
         return first
-
-
-def header_value(head, name):
-    for line in head.split(b"\r\n")[1:]:
-        field, _, value = line.partition(b":")
-        if field.strip().lower() == name.lower():
-            return value.strip()
-    return None
-
-
-def end_without_tls_close(connection):
-    """Closes the TCP connection under the TLS session, as a broken line or an attacker would."""
-    connection.shutdown(socket.SHUT_RDWR)
-
-
-def send_tls_close(connection):
-    # Sends the TLS close without waiting for the client's, which it need not send.
-    connection.setblocking(False)
-    try:
-        connection.unwrap()
-    except ssl.SSLWantReadError:
-        pass
 
 
 def send_flaky(connection, head, identifier, size, with_length):
@@ -169,12 +96,8 @@ def send_flaky(connection, head, identifier, size, with_length):
         send_tls_close(connection)
 
 
-def test_bytes(size):
-    return (bytes(i % 251 for i in range(251)) * (size // 251 + 1))[:size]
-
-
 def send_response(connection, head):
-    target = head.split(b" ")[1].decode("ascii", "replace") if head.count(b" ") >= 2 else ""
+    target = target_of(head)
     parts = target.split("/")
     if target == "/echo":
         connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(head) + head)
@@ -223,52 +146,53 @@ def close_in_handshake(connection):
     connection.close()
 
 
-def listen(port):
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", port))
-    listener.listen(16)
-    return listener
+def tls_server(directory, port, certificate, lowest, highest, ciphers=None, asks=False):
+    """A thread that serves the requests above on port, not yet started."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    if ciphers:
+        context.set_ciphers(ciphers)
+    context.minimum_version = lowest
+    context.maximum_version = highest
+    context.load_cert_chain(os.path.join(directory, certificate))
+    if asks:
+        context.verify_mode = ssl.CERT_OPTIONAL
+        context.load_verify_locations(os.path.join(directory, "test-authority.pem"))
+    listener = listen(port)
+    return threading.Thread(
+        target=accept_forever,
+        args=(listener, lambda connection: serve_tls(connection, context)), daemon=True)
 
 
-def accept_forever(listener, serve):
-    while True:
-        connection, _ = listener.accept()
-        threading.Thread(target=serve, args=(connection,), daemon=True).start()
-
-
-def serve(directory, first_port):
-    ports = []
-    threads = []
+def serve(directory, first_port, edge_port=None):
+    servers = []
     for kind, (certificate, lowest, highest, ciphers) in TLS_SERVERS.items():
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        if ciphers:
-            context.set_ciphers(ciphers)
-        context.minimum_version = lowest
-        context.maximum_version = highest
-        context.load_cert_chain(os.path.join(directory, certificate))
-        listener = listen(first_port + len(ports))
-        ports.append((kind, listener.getsockname()[1]))
-        threads.append(threading.Thread(
-            target=accept_forever,
-            args=(listener, lambda connection, c=context: serve_tls(connection, c)), daemon=True))
-    listener = listen(first_port + len(ports))
-    ports.append(("closes-in-handshake", listener.getsockname()[1]))
-    threads.append(threading.Thread(target=accept_forever, args=(listener, close_in_handshake),
-                                    daemon=True))
-    for thread in threads:
+        port = first_port + len(servers)
+        servers.append((kind, port,
+                        tls_server(directory, port, certificate, lowest, highest, ciphers)))
+    listener = listen(first_port + len(servers))
+    servers.append(("closes-in-handshake", first_port + len(servers),
+                    threading.Thread(target=accept_forever, args=(listener, close_in_handshake),
+                                     daemon=True)))
+    if edge_port is not None:
+        from tls_edge_servers import FIRST_TLS_PORT_OFFSET, edge_servers
+        servers += edge_servers(directory, edge_port)
+        for offset, (kind, (certificate, highest, asks)) in enumerate(EDGE_TLS_SERVERS.items()):
+            port = edge_port + FIRST_TLS_PORT_OFFSET + offset
+            servers.append((kind, port, tls_server(directory, port, certificate,
+                                                   ssl.TLSVersion.TLSv1_2, highest, asks=asks)))
+    for _, _, thread in servers:
         thread.start()
     # Written last and renamed into place: whoever finds the file finds every server listening.
     with open(os.path.join(directory, "ports.new"), "w") as listing:
-        listing.writelines(f"{kind} {port}\n" for kind, port in ports)
+        listing.writelines(f"{kind} {port}\n" for kind, port, _ in servers)
     os.replace(os.path.join(directory, "ports.new"), os.path.join(directory, "ports"))
     threading.Event().wait()
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "certificates":
-        certificates(sys.argv[2])
-    elif len(sys.argv) == 4 and sys.argv[1] == "serve":
-        serve(sys.argv[2], int(sys.argv[3]))
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "certificates":
+        certificates(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else None)
+    elif len(sys.argv) in (4, 5) and sys.argv[1] == "serve":
+        serve(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]) if len(sys.argv) == 5 else None)
     else:
         sys.exit(__doc__)

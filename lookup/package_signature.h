@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/tcp_connection.h"
+
+#include <string>
+#include <string_view>
+
+// The key packages must be signed with: the publisher's public key as the build embedded it, the
+// text of a PEM file. Empty in a program built without one, which neither fetches nor checks a
+// signature.
+struct PackageKey {
+    std::string_view pem;
+
+    [[nodiscard]] bool Empty() const noexcept { return pem.empty(); }
+};
+
+// A signature is a few dozen bytes; a server that sends more sends no signature.
+inline constexpr std::size_t kMaxSignatureSize = 1024;
+
+// Where the signature of the package at packagePath is kept: beside it, its name followed by
+// ".sig", as the server publishes it beside the package.
+[[nodiscard]] std::string SignaturePath(const std::string& packagePath);
+
+// The wildcard pattern of the signatures kept in a cache directory.
+inline constexpr std::string_view kKeptSignaturePattern = "*.zip.sig";
+
+// Fetches the signature of the package at packageUrl from packageUrl + ".sig", as a document of
+// at most kMaxSignatureSize bytes, and checks that it is key's signature of the downloaded file at
+// path before it is kept at SignaturePath(packagePath). PackageSignatureError "The package <name>
+// is not signed by the publisher" when the server has no signature, "The signature of <name> does
+// not match it" when it is not the signature of these bytes; a failed exchange is the network
+// error it is, and stop ends it with TransferCancelled.
+void RequireSignedDownload(const PackageKey& key, const std::string& packageUrl,
+                           const std::string& path, const std::string& packagePath,
+                           const platform::StopSignal* stop);
+
+// Why the package at packagePath may not be used, as the messages of RequireSignedDownload say,
+// when the signature kept beside it is missing or not key's signature of its bytes; empty when
+// it is the publisher's package. A file that cannot be read fails with SystemError.
+[[nodiscard]] std::string KeptSignatureDefect(const PackageKey& key,
+                                              const std::string& packagePath);
