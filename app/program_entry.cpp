@@ -3,14 +3,12 @@
 #include "app/run_mode.h"
 #include "forms/form_Main.h"
 #include "forms/window_front_end.h"
-#include "lookup/unit_RevisionLookup.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
 #include <exception>
-#include <optional>
 
 namespace {
 
@@ -51,9 +49,6 @@ void ReportFailure(const std::string& message) {
 
 void RunTrolvikAutoUpdate(const CommandLineArguments& arguments, PackageKey packageKey) noexcept {
     try {
-        // TLS and the connection to the display are made ready on threads of their own while the
-        // settings are read and the first documents fetched; TLS first, as it takes longest.
-        const std::optional<platform::WorkerThread> tlsPreparation = PrepareTlsForTheServers();
         ui::Application::Initialize();
         try {
             RunWithUpdater(arguments, packageKey);

@@ -10,27 +10,8 @@
 #include "lookup/unit_RevisionLookup.h"
 #include "lookup/website_address.h"
 #include "lookup/zip_file_check.h"
-#include "platform/system_error.h"
-#include "platform/text_rules.h"
-#include "platform/tls_preparation.h"
 
 #include <exception>
-#include <string_view>
-
-std::optional<platform::WorkerThread> PrepareTlsForTheServers() {
-    for (const std::string_view server :
-         {server_addresses::kNightlyServer, server_addresses::kPublicServer,
-          server_addresses::kSelfServer}) {
-        if (text::StartsWithIgnoringCase(server, "https://")) {
-            try {
-                return platform::PrepareTlsInBackground();
-            } catch (const SystemError&) {
-                return std::nullopt;
-            }
-        }
-    }
-    return std::nullopt;
-}
 
 std::string GetUrlText(const std::string& url, const platform::StopSignal* stop) {
     DocumentSink sink(url);

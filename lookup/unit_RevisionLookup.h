@@ -1,10 +1,8 @@
 #pragma once
 
 #include "lookup/package_signature.h"
-#include "platform/worker_thread.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +13,6 @@ class StopSignal;
 } // namespace platform
 
 // Remote documents over HTTP.
-
-// When one of the program's servers is reached over https, starts preparing TLS for the exchanges
-// (platform::PrepareTlsInBackground); nothing when all are http, so that TLS is never loaded. The
-// preparation is waited for when the returned object goes; one that cannot start is left out.
-std::optional<platform::WorkerThread> PrepareTlsForTheServers();
 
 // One GET exchange; returns the body unchanged. Fails with a network error (EIdException), also
 // when the body passes kMaxDocumentSize or the exchange outlasts kDocumentTimeLimits, and ends

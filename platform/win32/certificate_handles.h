@@ -17,12 +17,8 @@ struct FreeCertificateRelease {
 struct FreeChainRelease {
     void operator()(PCCERT_CHAIN_CONTEXT chain) const noexcept { CertFreeCertificateChain(chain); }
 };
-struct CloseStoreRelease {
-    void operator()(HCERTSTORE store) const noexcept { CertCloseStore(store, 0); }
-};
 
 using UniqueCertificate = UniqueHandle<PCCERT_CONTEXT, FreeCertificateRelease>;
 using UniqueChain = UniqueHandle<PCCERT_CHAIN_CONTEXT, FreeChainRelease>;
-using UniqueCertificateStore = UniqueHandle<HCERTSTORE, CloseStoreRelease>;
 
 } // namespace platform::win32

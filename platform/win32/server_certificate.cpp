@@ -5,7 +5,6 @@
 #include "platform/tls_channel.h"
 #include "platform/win32/certificate_handles.h"
 #include "platform/win32/last_error.h"
-#include "platform/win32/shared_tls.h"
 #include "platform/win32/wide_text.h"
 
 #include <schannel.h>
@@ -111,8 +110,6 @@ UniqueChain BuildChain(PCCERT_CONTEXT certificate, const std::string& host) {
 } // namespace
 
 void VerifyServerCertificate(UniqueSecurityContext& context, const std::string& host) {
-    // The roots may still be read on another thread; the chain waits for them there.
-    ReadTrustedRoots();
     const UniqueCertificate certificate = PresentedCertificate(context, host);
     const UniqueChain chain = BuildChain(certificate.get(), host);
     // Some chain policies pass a chain that does not reach a trusted root at all.

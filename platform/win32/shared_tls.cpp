@@ -1,8 +1,6 @@
 #include "platform/win32/shared_tls.h"
 
 #include "platform/tls_channel.h"
-#include "platform/tls_preparation.h"
-#include "platform/win32/certificate_handles.h"
 #include "platform/win32/last_error.h"
 
 #include <mutex>
@@ -18,9 +16,6 @@ constexpr DWORD kCredentialFlags =
 
 std::mutex credentialsMutex;
 UniqueCredentials credentials;
-
-std::mutex rootsMutex;
-bool rootsRead = false;
 
 // Systems that know SCH_CREDENTIALS (and only they offer TLS 1.3) take the protocols to leave
 // out; older ones take the protocols to use in SCHANNEL_CRED.
@@ -53,25 +48,6 @@ UniqueCredentials AcquireClientCredentials(const std::string& host) {
     throw TlsError("Cannot prepare TLS for " + host + ": " + DescribeError(code), code);
 }
 
-// The first chain the engine builds reads the roots (under Wine, every certificate of the host's
-// store) and whatever else it keeps; the chain of a root itself is the cheapest one to ask for.
-void BuildTheChainOfOneRoot() {
-    const UniqueCertificateStore roots(
-        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root"));
-    if (!roots) {
-        return;
-    }
-    const UniqueCertificate root(CertEnumCertificatesInStore(roots.get(), nullptr));
-    if (!root) {
-        return;
-    }
-    CERT_CHAIN_PARA parameters{};
-    parameters.cbSize = sizeof(parameters);
-    PCCERT_CHAIN_CONTEXT chain = nullptr;
-    CertGetCertificateChain(nullptr, root.get(), nullptr, nullptr, &parameters, 0, nullptr, &chain);
-    const UniqueChain built(chain);
-}
-
 } // namespace
 
 CredHandle* SharedClientCredentials(const std::string& host) {
@@ -82,25 +58,4 @@ CredHandle* SharedClientCredentials(const std::string& host) {
     return credentials.Get();
 }
 
-void ReadTrustedRoots() {
-    const std::lock_guard lock(rootsMutex);
-    if (!rootsRead) {
-        BuildTheChainOfOneRoot();
-        rootsRead = true;
-    }
-}
-
 } // namespace platform::win32
-
-namespace platform {
-
-WorkerThread PrepareTlsInBackground() {
-    return WorkerThread([] {
-        // The two do not wait for each other: the handshake needs only the credential, the
-        // certificate check after it the roots.
-        const WorkerThread roots(&win32::ReadTrustedRoots);
-        win32::SharedClientCredentials("the servers");
-    });
-}
-
-} // namespace platform

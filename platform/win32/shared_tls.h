@@ -16,16 +16,11 @@ namespace platform::win32 {
 inline constexpr DWORD kClientProtocols = SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT;
 
 // The client credential that every TLS connection of the process uses, acquired by the first one
-// that needs it (or by PrepareTlsInBackground) and kept until the program ends: besides the
+// that needs it and kept until the program ends: besides the
 // provider's start, one credential saves a full handshake with a server met before, since the
 // provider resumes sessions only under the credential that made them. A connection that comes
 // while it is being acquired waits for it. Throws TlsError naming host when the provider refuses
 // it; the next call tries again.
 CredHandle* SharedClientCredentials(const std::string& host);
-
-// Reads the system's trusted roots into the chain engine, once per process; a call while another
-// thread reads them waits for it, later calls return at once. Its errors are dropped: the chain
-// that needs the roots tells what is wrong.
-void ReadTrustedRoots();
 
 } // namespace platform::win32

@@ -1,5 +1,4 @@
 #include "platform/tls_channel.h"
-#include "platform/tls_preparation.h"
 #include "tests/support/https_test_servers.h"
 
 #include <gmock/gmock.h>
@@ -140,11 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         return TestName(std::string(test.param.kind) + "_" + test.param.host);
     });
 
-// Every connection shares one client credential and the trusted roots, which the program prepares
-// on other threads as it starts: connections made meanwhile wait for what they need, and each one
-// still checks the certificate of its own server, also after one with the same host name passed.
-TEST(PreparedTlsTest, ConnectionsWaitForThePreparationAndEachChecksItsServer) {
-    const platform::WorkerThread preparation = platform::PrepareTlsInBackground();
+// Every connection of the process shares one client credential: each one still checks the
+// certificate of its own server, also after one with the same host name passed.
+TEST(SharedCredentialTest, EachConnectionChecksItsServer) {
     for (const char* kind : {"good", "good-tls12-only", "wrong-host", "untrusted-issuer", "good"}) {
         SCOPED_TRACE(kind);
         if (std::string_view(kind).starts_with("good")) {
