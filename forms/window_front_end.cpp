@@ -11,7 +11,6 @@
 #include "ui/background_work.h"
 #include "ui/dialogs.h"
 
-#include <optional>
 #include <thread>
 
 void WindowFrontEnd::SetTitle(const std::string& title) {
@@ -43,19 +42,13 @@ void WindowFrontEnd::ShowNewUpdaterVersion(const std::string& message, const std
     TNewUpdaterVersionForm::ShowNewUpdaterVersion(message, caption, stopChecking, quit);
 }
 
-void WindowFrontEnd::RunBehindNotice(const std::string& text, const std::function<void()>& step,
-                                     std::chrono::milliseconds keepShownAfterwards) {
+void WindowFrontEnd::RunThenShowNotice(const std::string& text, const std::function<void()>& step,
+                                       std::chrono::milliseconds shownFor) {
     const ui::ShownWindowsDisabled disabled;
-    // The step (the game's start) does not wait for the notice: a program's first window takes a
-    // while to make, and the player is waiting for the game, which the notice only bridges.
-    std::optional<PleaseWaitNotice> notice;
     // Neither the step nor the pause can be cut short; they are short, and the program waits.
-    ui::RunAwayFromWindowThread(
-        step, [] {}, [&] { notice.emplace(text); });
-    if (keepShownAfterwards.count() > 0) {
-        ui::RunAwayFromWindowThread(
-            [keepShownAfterwards] { std::this_thread::sleep_for(keepShownAfterwards); }, [] {});
-    }
+    ui::RunAwayFromWindowThread(step, [] {});
+    const PleaseWaitNotice notice(text);
+    ui::RunAwayFromWindowThread([shownFor] { std::this_thread::sleep_for(shownFor); }, [] {});
 }
 
 void WindowFrontEnd::RunDownloadBehindNotice(

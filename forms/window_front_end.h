@@ -16,8 +16,8 @@ public:
     bool WarnUnreadableRevision(const std::string& warning) override;
     void ShowNewUpdaterVersion(const std::string& message, const std::string& caption,
                                bool& stopChecking, bool& quit) override;
-    void RunBehindNotice(const std::string& text, const std::function<void()>& step,
-                         std::chrono::milliseconds keepShownAfterwards) override;
+    void RunThenShowNotice(const std::string& text, const std::function<void()>& step,
+                           std::chrono::milliseconds shownFor) override;
     void RunDownloadBehindNotice(const std::string& text,
                                  const std::function<void(TransferProgress&)>& download) override;
     void RunInBackground(const std::function<void(const platform::StopSignal&)>& step) override;

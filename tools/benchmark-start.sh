@@ -8,7 +8,13 @@
 # certificate of a test authority made for this run, which the build's Wine prefix trusts only while
 # the benchmark runs.
 #
-#   tools/benchmark-start.sh [--trace] [ROUNDS]      (default 9; builds the windows preset if needed)
+#   tools/benchmark-start.sh [--trace] [--against REF] [ROUNDS]
+#                                        (default 9 rounds; builds the windows preset if needed)
+#
+# With --against, the program of the git revision REF (a branch, a tag, a commit) is built as well,
+# from a copy of that revision, and every round starts it too, right after this tree's: a before
+# and after under the same load of the machine. The build directory's server ports are used by
+# both, so the revision's own presets need not know them.
 #
 # With --trace, one more start of each program runs under Wine's trace channels (process, loaddll,
 # winsock, exec, win, with time stamps), and a timeline of it is printed: the milliseconds from the
@@ -24,10 +30,21 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 trace=false
-if [[ ${1:-} == --trace ]]; then
-    trace=true
+against=
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --trace) trace=true ;;
+    --against)
+        against=${2:?"--against needs a git revision"}
+        shift
+        ;;
+    *)
+        echo "usage: tools/benchmark-start.sh [--trace] [--against REF] [ROUNDS]" >&2
+        exit 2
+        ;;
+    esac
     shift
-fi
+done
 rounds=${1:-9}
 build=$root/build/windows
 https_build=$root/build/benchmark-start-https
@@ -42,12 +59,26 @@ port_of() { sed 's/.*:\([0-9]*\)$/\1/' <<<"$1"; }
 nightly_port=$(port_of "$(cached TRVKAU_NIGHTLY_SERVER)")
 public_port=$(port_of "$(cached TRVKAU_PUBLIC_SERVER)")
 self_port=$(port_of "$(cached TRVKAU_SELF_SERVER)")
-cmake --preset release -B "$https_build" \
-    -DTRVKAU_NIGHTLY_SERVER="https://localhost:$nightly_port" \
-    -DTRVKAU_PUBLIC_SERVER="$(cached TRVKAU_PUBLIC_SERVER)" \
-    -DTRVKAU_SELF_SERVER="$(cached TRVKAU_SELF_SERVER)" \
-    -DTRVKAU_DEFAULT_WEBSITE="$(cached TRVKAU_DEFAULT_WEBSITE)" >/dev/null
-cmake --build "$https_build" --target TrolvikAutoUpdate >/dev/null
+# Builds the program of the sources in $1 into $2 with the release preset, pointed at the build
+# directory's servers, its nightly server at the address $3.
+build_program() {
+    cmake -S "$1" --preset release -B "$2" \
+        -DTRVKAU_NIGHTLY_SERVER="$3" \
+        -DTRVKAU_PUBLIC_SERVER="$(cached TRVKAU_PUBLIC_SERVER)" \
+        -DTRVKAU_SELF_SERVER="$(cached TRVKAU_SELF_SERVER)" \
+        -DTRVKAU_DEFAULT_WEBSITE="$(cached TRVKAU_DEFAULT_WEBSITE)" >/dev/null
+    cmake --build "$2" --target TrolvikAutoUpdate >/dev/null
+}
+https_nightly="https://localhost:$nightly_port"
+build_program "$root" "$https_build" "$https_nightly"
+if [[ -n $against ]]; then
+    against_build=$root/build/benchmark-start-against
+    rm -rf "$against_build/source"
+    mkdir -p "$against_build/source"
+    git -C "$root" archive "$against" | tar -x -C "$against_build/source"
+    build_program "$against_build/source" "$against_build/http" "$(cached TRVKAU_NIGHTLY_SERVER)"
+    build_program "$against_build/source" "$against_build/https" "$https_nightly"
+fi
 
 work=$(mktemp -d)
 server=
@@ -91,29 +122,51 @@ serve() {
 # The game of revision 990 in a folder of its own; the updater's settings point at it.
 mkdir -p "$work/game"
 cp "$build/tools/benchmark/game/trolvik.exe" "$work/game/"
+# The program in $work/$1 and its settings; with a third argument, the program of REF beside it,
+# in $work/$1/against, which reads the same settings in the benchmark's working directory.
 install_program() {
     local folder=$work/$1
     mkdir -p "$folder"
     x86_64-w64-mingw32-strip -o "$folder/TrolvikAutoUpdate.exe" "$2"
+    if [[ -n ${3:-} ]]; then
+        mkdir -p "$folder/against"
+        x86_64-w64-mingw32-strip -o "$folder/against/TrolvikAutoUpdate.exe" "$3"
+    fi
     printf '[Paths]\r\nTrolvikDir=%s\r\n' "$(windows_path "$work/game")" >"$folder/TrolvikAutoUpdate.ini"
 }
-install_program http "$build/app/TrolvikAutoUpdate.exe"
-install_program https "$https_build/app/TrolvikAutoUpdate.exe"
+install_program http "$build/app/TrolvikAutoUpdate.exe" \
+    "${against:+$against_build/http/app/TrolvikAutoUpdate.exe}"
+install_program https "$https_build/app/TrolvikAutoUpdate.exe" \
+    "${against:+$against_build/https/app/TrolvikAutoUpdate.exe}"
 
 measure() {
     local folder=$work/$1
-    echo "== $1: $rounds rounds"
+    local updaters=("$(windows_path "$folder/TrolvikAutoUpdate.exe")")
+    if [[ -n $against ]]; then
+        updaters+=("$(windows_path "$folder/against/TrolvikAutoUpdate.exe")")
+        echo "== $1: $rounds rounds; the updater of $against is $(windows_path "$folder/against")"
+    else
+        echo "== $1: $rounds rounds"
+    fi
     (cd "$folder" && wine_run "$build/tools/benchmark/start_benchmark.exe" "$rounds" \
-        "$(windows_path "$work/game/trolvik.exe")" "$(windows_path "$folder/TrolvikAutoUpdate.exe")") |
+        "$(windows_path "$work/game/trolvik.exe")" "${updaters[@]}") |
         tr -d '\r'
     check_run_log
     if $trace; then
-        echo "== $1: a traced start, milliseconds from the creation of the updater's process"
-        (cd "$folder" && WINEDEBUG=+timestamp,+pid,+process,+loaddll,+winsock,+exec,+win wine_run \
-            "$build/tools/benchmark/start_benchmark.exe" 1 "$(windows_path "$work/game/trolvik.exe")" \
-            "$(windows_path "$folder/TrolvikAutoUpdate.exe")" >/dev/null 2>"$work/trace.txt")
-        check_run_log
-        python3 - "$work/trace.txt" <<'PYTHON'
+        for updater in "${updaters[@]}"; do
+            trace_start "$updater"
+        done
+    fi
+}
+
+# Prints the timeline of one traced start of the updater $1 (a Windows path) in $folder.
+trace_start() {
+    echo "== $1: a traced start, milliseconds from the creation of the updater's process"
+    (cd "$folder" && WINEDEBUG=+timestamp,+pid,+process,+loaddll,+winsock,+exec,+win wine_run \
+        "$build/tools/benchmark/start_benchmark.exe" 1 "$(windows_path "$work/game/trolvik.exe")" \
+        "$1" >/dev/null 2>"$work/trace.txt")
+    check_run_log
+    python3 - "$work/trace.txt" <<'PYTHON'
 import re, sys
 lines = open(sys.argv[1], errors="replace").read().splitlines()
 entry = re.compile(r"^(\d+\.\d+):([0-9a-f]+):([0-9a-f]+):(\w+):(\w+):(.*)$")
@@ -145,7 +198,6 @@ for time, pid, thread, _, channel, text in events:
     elif channel == "process" and created.search(text) and pid == updater:
         report(time, "created the process of " + created.search(text).group(1))
 PYTHON
-    fi
 }
 
 check_run_log() {

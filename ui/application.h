@@ -10,15 +10,17 @@ class Form;
 // The window system's application object: one per process, used from the user-interface thread.
 class Application {
 public:
-    // Prepares the window system: common controls and the window classes.
+    // Prepares the window system: starts connecting to the display on a thread of its own, so that
+    // the program's first work goes on meanwhile; the first form, message box or start through the
+    // shell waits for it. The common controls and the window classes come with the first form.
     static void Initialize();
 
     // The application title: caption of the main window and of the plain message boxes.
     static const std::string& Title();
     static void SetTitle(const std::string& title);
 
-    // Lets the window system handle every pending event once, then returns. An error that an event
-    // handler raised meanwhile leaves here.
+    // Lets the window system handle every pending event once, then returns; before the first form
+    // there are none. An error that an event handler raised meanwhile leaves here.
     static void ProcessMessages();
 
     // Lets the window system handle one event, waiting for it when none is pending (the program
@@ -42,7 +44,7 @@ public:
 enum class Cursor { Default, Busy };
 
 // The screen: its size in pixels and the program-wide cursor, which shows over every window of the
-// program while it is not Default.
+// program while it is not Default (over the first form too, when it was set before).
 class Screen {
 public:
     [[nodiscard]] static int Width();

@@ -25,11 +25,10 @@ private:
 
 // Runs work on a WorkerThread while this thread, the window thread, goes on handling window events,
 // so that every window keeps answering; returns when work has ended and throws its error here.
-// Once work has started, meanwhile (when given) runs here first, before the events: it may show
-// what the user sees while work runs without holding work back. When the program is asked to end
-// meanwhile, or meanwhile or an event handler fails, stop is called (from this thread) and work is
-// waited for before that leaves here: stop must make work end soon.
-void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop,
-                             const std::function<void()>& meanwhile = nullptr);
+// Before the program's first form there is no window to keep answering, and work runs on this
+// thread instead. When the program is asked to end meanwhile, or an event handler fails, stop is
+// called (from this thread) and work is waited for before that leaves here: stop must make work
+// end soon.
+void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop);
 
 } // namespace ui

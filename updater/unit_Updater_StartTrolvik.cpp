@@ -16,7 +16,7 @@ void TUpdater::StartTrolvik(TRunLog& log) {
     const std::string trolvikExe = FTrolvikDir + "\\trolvik.exe";
     // The game finds its data relative to its working directory; it wants the trailing backslash.
     const std::string workingDirectory = FTrolvikDir + "\\";
-    FFrontEnd.RunBehindNotice(
+    FFrontEnd.RunThenShowNotice(
         "Starting Trolvik nightly ...",
         [&] {
             log.emplace_back("Starting Trolvik ...");

@@ -43,16 +43,17 @@ public:
     virtual void ShowNewUpdaterVersion(const std::string& message, const std::string& caption,
                                        bool& stopChecking, bool& quit) = 0;
 
-    // Runs step and, while it runs, brings a please-wait notice with text into view, without
-    // holding step back for it; then keeps the notice in view for keepShownAfterwards. The notice
-    // is gone on every way out; an error of step passes unchanged. The step may run away from the
-    // window thread: it must not touch a window itself.
-    virtual void RunBehindNotice(const std::string& text, const std::function<void()>& step,
-                                 std::chrono::milliseconds keepShownAfterwards) = 0;
+    // Runs step, then shows a please-wait notice with text for shownFor and closes it again. The
+    // step comes first so that nothing on screen holds it back (the game's start: the player waits
+    // for the game, and the notice bridges the moments until its first window). An error of step
+    // passes unchanged, and then no notice comes. The step may run away from the window thread: it
+    // must not touch a window itself.
+    virtual void RunThenShowNotice(const std::string& text, const std::function<void()>& step,
+                                   std::chrono::milliseconds shownFor) = 0;
 
     // Runs download behind the package download notice with text, which shows the progress that
     // download reports in the TransferProgress it is given and lets the user cancel it there. The
-    // notice is gone on every way out; an error of download passes unchanged. Like a step behind a
+    // notice is gone on every way out; an error of download passes unchanged. Like a step before a
     // notice, download must not touch a window.
     virtual void
     RunDownloadBehindNotice(const std::string& text,

@@ -3,29 +3,15 @@
 #include "platform/win32/server_certificate.h"
 
 #include "platform/tls_channel.h"
+#include "platform/win32/certificate_handles.h"
 #include "platform/win32/last_error.h"
-#include "platform/win32/scoped_handles.h"
 #include "platform/win32/wide_text.h"
-
-#include <wincrypt.h>
 
 #include <schannel.h>
 
 namespace platform::win32 {
 
 namespace {
-
-struct FreeCertificateRelease {
-    void operator()(PCCERT_CONTEXT certificate) const noexcept {
-        CertFreeCertificateContext(certificate);
-    }
-};
-struct FreeChainRelease {
-    void operator()(PCCERT_CHAIN_CONTEXT chain) const noexcept { CertFreeCertificateChain(chain); }
-};
-
-using UniqueCertificate = UniqueHandle<PCCERT_CONTEXT, FreeCertificateRelease>;
-using UniqueChain = UniqueHandle<PCCERT_CHAIN_CONTEXT, FreeChainRelease>;
 
 [[noreturn]] void Refuse(const std::string& host, const std::string& reason, std::uint32_t code) {
     throw TlsError("The certificate of " + host + " is refused: " + reason, code);

@@ -1,5 +1,7 @@
 #include "platform/shell.h"
 
+#include "platform/win32/display_connection.h"
+
 #include <windows.h>
 
 #include <objbase.h>
@@ -33,6 +35,7 @@ private:
 } // namespace
 
 ShellOpenResult ShellOpen(const std::string& file, const std::string& workingDirectory) {
+    win32::AwaitDisplayConnection();
     const ComOnThisThread com;
     const HINSTANCE result =
         ShellExecuteA(nullptr, "open", file.c_str(), nullptr,

@@ -2,29 +2,21 @@
 
 #include "platform/win32/last_error.h"
 #include "platform/win32/server_certificate.h"
+#include "platform/win32/shared_tls.h"
 #include "platform/win32/sspi_handles.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include <subauth.h>
-#define SCHANNEL_USE_BLACKLISTS
-#include <schannel.h>
-
 namespace platform {
 
 namespace {
 
 using win32::PackageBuffer;
-using win32::UniqueCredentials;
 using win32::UniqueSecurityContext;
 
-constexpr DWORD kProtocols = SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT;
-// The certificate is checked by VerifyServerCertificate, the same way on every system, instead of
-// by whatever the provider would do on its own.
-constexpr DWORD kCredentialFlags =
-    SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
+constexpr DWORD kProtocols = win32::kClientProtocols;
 constexpr ULONG kContextRequirements = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT |
                                        ISC_REQ_CONFIDENTIALITY | ISC_REQ_ALLOCATE_MEMORY |
                                        ISC_REQ_STREAM | ISC_REQ_MANUAL_CRED_VALIDATION;
@@ -38,36 +30,6 @@ constexpr std::size_t kLargestHandshakeBuffer = std::size_t{4} * 1024 * 1024;
     throw TlsError(what + ": " + win32::DescribeError(code), code);
 }
 
-// Systems that know SCH_CREDENTIALS (and only they offer TLS 1.3) take the protocols to leave
-// out; older ones take the protocols to use in SCHANNEL_CRED.
-UniqueCredentials AcquireClientCredentials(const std::string& host) {
-    TLS_PARAMETERS parameters{};
-    parameters.grbitDisabledProtocols = ~kProtocols;
-    SCH_CREDENTIALS credentials{};
-    credentials.dwVersion = SCH_CREDENTIALS_VERSION;
-    credentials.dwFlags = kCredentialFlags;
-    credentials.cTlsParameters = 1;
-    credentials.pTlsParameters = &parameters;
-
-    SCHANNEL_CRED olderCredentials{};
-    olderCredentials.dwVersion = SCHANNEL_CRED_VERSION;
-    olderCredentials.grbitEnabledProtocols = kProtocols;
-    olderCredentials.dwFlags = kCredentialFlags;
-
-    SECURITY_STATUS status = SEC_E_UNKNOWN_CREDENTIALS;
-    for (void* authenticationData :
-         {static_cast<void*>(&credentials), static_cast<void*>(&olderCredentials)}) {
-        UniqueCredentials handle;
-        status = AcquireCredentialsHandleA(nullptr, const_cast<char*>(UNISP_NAME_A),
-                                           SECPKG_CRED_OUTBOUND, nullptr, authenticationData,
-                                           nullptr, nullptr, handle.Get(), nullptr);
-        if (status == SEC_E_OK) {
-            return handle;
-        }
-    }
-    ThrowTlsError("Cannot prepare TLS for " + host, status);
-}
-
 SecBuffer EmptyBuffer() {
     return SecBuffer{0, SECBUFFER_EMPTY, nullptr};
 }
@@ -76,7 +38,7 @@ class TlsConnection : public TcpConnection {
 public:
     TlsConnection(std::unique_ptr<TcpConnection> transport, const std::string& host)
         : transport_(std::move(transport)), host_(host),
-          credentials_(AcquireClientCredentials(host)), received_(kReceiveBufferSize) {
+          credentials_(win32::SharedClientCredentials(host)), received_(kReceiveBufferSize) {
         Handshake();
         AcceptSession();
     }
@@ -201,7 +163,7 @@ private:
         SecBufferDesc outputDescription{SECBUFFER_VERSION, 1, output};
         ULONG attributes = 0;
         const SECURITY_STATUS status = InitializeSecurityContextA(
-            credentials_.Get(), context, host_.data(), requirements_, 0, 0, input, 0,
+            credentials_, context, host_.data(), requirements_, 0, 0, input, 0,
             context_.Get(), &outputDescription, &attributes, nullptr);
         PackageBuffer token;
         token.Adopt(output[0].pvBuffer);
@@ -334,7 +296,7 @@ private:
 
     std::unique_ptr<TcpConnection> transport_;
     std::string host_;
-    UniqueCredentials credentials_;
+    CredHandle* credentials_;
     ULONG requirements_ = kContextRequirements;
     UniqueSecurityContext context_;
     SecPkgContext_StreamSizes sizes_{};

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -65,53 +64,41 @@ TEST_F(WindowFrontEndTest, TheUpdateQuestionShowsTheRunsTextsAndReportsBothAnswe
     EXPECT_TRUE(skipNextTime);
 }
 
-// The step is not held back for the notice, which comes into view while the step runs.
-TEST_F(WindowFrontEndTest, TheNoticeComesWhileTheStepRunsAndIsGoneWhenItFails) {
+// Nothing on screen holds the step back: the notice comes once it has ended, with the caller's
+// text, and stays for the time asked.
+TEST_F(WindowFrontEndTest, TheNoticeComesAfterTheStepAndStaysForTheTimeAsked) {
     std::optional<Window> notice;
-    std::atomic<bool> noticeShown = false;
+    std::string noticeText;
     script_.Expect("", [&](Window& window) {
         notice = window;
-        noticeShown = true;
+        noticeText = window.Control("Label1").caption;
     });
-    bool inViewDuringStep = false;
-    std::string textDuringStep;
+    int windowsDuringStep = -1;
+    std::chrono::steady_clock::time_point stepEnded;
 
-    EXPECT_THROW(frontEnd_.RunBehindNotice(
-                     "Please wait while downloading Trolvik nightly...",
-                     [&] {
-                         const auto giveUp =
-                             std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                         while (!(noticeShown && notice->IsOpen() && !notice->NeedsPainting()) &&
-                                std::chrono::steady_clock::now() < giveUp) {
-                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                         }
-                         inViewDuringStep = noticeShown && notice->IsOpen();
-                         if (inViewDuringStep) {
-                             textDuringStep = notice->Control("Label1").caption;
-                         }
-                         throw Exception("Socket Error # 10061");
-                     },
-                     std::chrono::milliseconds(300)),
-                 Exception);
+    frontEnd_.RunThenShowNotice(
+        "Starting Trolvik nightly ...",
+        [&] {
+            windowsDuringStep = script_.WindowsSeen();
+            stepEnded = std::chrono::steady_clock::now();
+        },
+        std::chrono::milliseconds(300));
 
-    EXPECT_TRUE(inViewDuringStep);
-    EXPECT_EQ(textDuringStep, "Please wait while downloading Trolvik nightly...");
+    EXPECT_GE(std::chrono::steady_clock::now() - stepEnded, std::chrono::milliseconds(300));
+    EXPECT_EQ(windowsDuringStep, 0);
+    EXPECT_EQ(noticeText, "Starting Trolvik nightly ...");
     ASSERT_TRUE(notice.has_value());
     EXPECT_FALSE(notice->IsOpen());
 }
 
-TEST_F(WindowFrontEndTest, TheNoticeStaysInViewForTheTimeAskedAfterTheStep) {
-    std::optional<Window> notice;
-    script_.Expect("", [&notice](Window& window) { notice = window; });
-    std::chrono::steady_clock::time_point stepEnded;
+TEST_F(WindowFrontEndTest, AStepThatFailsShowsNoNotice) {
+    EXPECT_THROW(frontEnd_.RunThenShowNotice(
+                     "Starting Trolvik nightly ...",
+                     [] { throw Exception("Socket Error # 10061"); },
+                     std::chrono::milliseconds(300)),
+                 Exception);
 
-    frontEnd_.RunBehindNotice(
-        "Starting Trolvik nightly ...", [&] { stepEnded = std::chrono::steady_clock::now(); },
-        std::chrono::milliseconds(300));
-
-    EXPECT_GE(std::chrono::steady_clock::now() - stepEnded, std::chrono::milliseconds(300));
-    ASSERT_TRUE(notice.has_value());
-    EXPECT_FALSE(notice->IsOpen());
+    EXPECT_EQ(script_.WindowsSeen(), 0);
 }
 
 // A step in the background, started from a window of the program in view, as a run starts from the

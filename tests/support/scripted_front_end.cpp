@@ -60,10 +60,10 @@ void ScriptedFrontEnd::ShowNewUpdaterVersion(const std::string& message, const s
     quit = chooseQuit;
 }
 
-void ScriptedFrontEnd::RunBehindNotice(const std::string& text, const std::function<void()>& step,
-                                       std::chrono::milliseconds /*keepShownAfterwards*/) {
-    Record(FrontEndCall::Kind::Notice, "", text);
+void ScriptedFrontEnd::RunThenShowNotice(const std::string& text, const std::function<void()>& step,
+                                         std::chrono::milliseconds /*shownFor*/) {
     step();
+    Record(FrontEndCall::Kind::Notice, "", text);
 }
 
 void ScriptedFrontEnd::RunDownloadBehindNotice(

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace {
 
 using ui::Cursor;
@@ -18,16 +20,32 @@ HCURSOR CursorChosenBy(HWND window) {
     return GetCursor();
 }
 
+class BusyCursorTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ui::Application::Initialize(); }
+
+    void TearDown() override {
+        Screen::SetCursor(Cursor::Default);
+        form_.reset();
+    }
+
+    // Shows the probe form and returns its window.
+    HWND ShowForm() {
+        form_.emplace();
+        script_.Expect("Probe", [](test_support::Window&) {});
+        form_->Show();
+        ui::Application::ProcessMessages();
+        return FindWindowA(ui::win32::FormClassName, "Probe");
+    }
+
+    test_support::WindowScript script_;
+    std::optional<ProbeForm> form_;
+};
+
 // The screen cursor is the program's: while it is busy, every window of the program and each of
 // their controls show it, whatever their own cursor.
-TEST(BusyCursorTest, ShowsOverTheFormsAndTheirControlsUntilReset) {
-    ui::Application::Initialize();
-    ProbeForm form;
-    test_support::WindowScript script;
-    script.Expect("Probe", [](test_support::Window&) {});
-    form.Show();
-    ui::Application::ProcessMessages();
-    HWND window = FindWindowA(ui::win32::FormClassName, "Probe");
+TEST_F(BusyCursorTest, ShowsOverTheFormsAndTheirControlsUntilReset) {
+    HWND window = ShowForm();
     ASSERT_NE(window, nullptr);
     HWND button = FindWindowExA(window, nullptr, "Button", "Plain");
     ASSERT_NE(button, nullptr);
@@ -41,7 +59,15 @@ TEST(BusyCursorTest, ShowsOverTheFormsAndTheirControlsUntilReset) {
     Screen::SetCursor(Cursor::Default);
     EXPECT_EQ(CursorChosenBy(window), arrow);
     EXPECT_EQ(CursorChosenBy(button), arrow);
-    form.Hide();
+}
+
+// A run sets the busy cursor before it shows anything; the first form shows it all the same.
+TEST_F(BusyCursorTest, SetBeforeTheFirstFormShowsOverIt) {
+    Screen::SetCursor(Cursor::Busy);
+    HWND window = ShowForm();
+    ASSERT_NE(window, nullptr);
+
+    EXPECT_EQ(CursorChosenBy(window), LoadCursorA(nullptr, IDC_WAIT));
 }
 
 } // namespace

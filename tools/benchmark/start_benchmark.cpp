@@ -1,9 +1,10 @@
 // Times the start of the game, from the creation of a process to the moment the game runs, in
-// two ways taken in turn, round after round: the game started directly, and the game started by
-// the updater's unattended run (TrolvikAutoUpdate.exe /auto) that finds it up to date. Prints each
-// round and then the best and the median of each way and the time the updater adds to them, for
-// tools/benchmark-start.sh. The updater is started in the current directory, where its settings
-// are; after each start the benchmark waits for the process to end, untimed, before the next.
+// two or more ways taken in turn, round after round: the game started directly, and the game
+// started by each updater given (TrolvikAutoUpdate.exe /auto) in an unattended run that finds it
+// up to date. Prints each round and then the best and the median of each way and the time each
+// updater adds to them, for tools/benchmark-start.sh. Each updater is started in the current
+// directory, where its settings are; after each start the benchmark waits for the process to end,
+// untimed, before the next.
 
 #include "platform/win32/scoped_handles.h"
 
@@ -70,36 +71,50 @@ double Best(const std::vector<double>& values) {
     return *std::min_element(values.begin(), values.end());
 }
 
+void PrintSummary(const std::string& name, const std::vector<double>& times,
+                  const std::vector<double>& direct) {
+    std::printf("%s: best %.0f ms, median %.0f ms; added: best %.0f ms, median %.0f ms\n",
+                name.c_str(), Best(times), Median(times), Best(times) - Best(direct),
+                Median(times) - Median(direct));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::atoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: start_benchmark ROUNDS GAME_EXE UPDATER_EXE\n");
+    if (argc < 4 || std::atoi(argv[1]) < 1) {
+        std::fprintf(stderr, "usage: start_benchmark ROUNDS GAME_EXE UPDATER_EXE...\n");
         return 2;
     }
     try {
         const int rounds = std::atoi(argv[1]);
+        const std::string game = argv[2];
+        const std::vector<std::string> updaters(argv + 3, argv + argc);
         const UniqueKernelHandle gameRuns(CreateEventA(nullptr, TRUE, FALSE, kGameRunsEvent));
         if (!gameRuns) {
             throw std::runtime_error("cannot make the event the game sets");
         }
         // The first start of each is left out: it finds Wine's and the system's caches cold.
-        TimeGameStart(argv[2], "", gameRuns.get());
-        TimeGameStart(argv[3], "/auto", gameRuns.get());
+        TimeGameStart(game, "", gameRuns.get());
+        for (const std::string& updater : updaters) {
+            TimeGameStart(updater, "/auto", gameRuns.get());
+        }
         std::vector<double> direct;
-        std::vector<double> throughUpdater;
+        std::vector<std::vector<double>> throughUpdater(updaters.size());
         for (int round = 1; round <= rounds; ++round) {
-            direct.push_back(TimeGameStart(argv[2], "", gameRuns.get()).count());
-            throughUpdater.push_back(TimeGameStart(argv[3], "/auto", gameRuns.get()).count());
-            std::printf("round %d: direct %.0f ms, through the updater %.0f ms\n", round,
-                        direct.back(), throughUpdater.back());
+            direct.push_back(TimeGameStart(game, "", gameRuns.get()).count());
+            std::printf("round %d: direct %.0f ms", round, direct.back());
+            for (std::size_t i = 0; i < updaters.size(); ++i) {
+                throughUpdater[i].push_back(
+                    TimeGameStart(updaters[i], "/auto", gameRuns.get()).count());
+                std::printf(", through %s %.0f ms", updaters[i].c_str(), throughUpdater[i].back());
+            }
+            std::printf("\n");
             std::fflush(stdout);
         }
         std::printf("direct: best %.0f ms, median %.0f ms\n", Best(direct), Median(direct));
-        std::printf("through the updater: best %.0f ms, median %.0f ms\n", Best(throughUpdater),
-                    Median(throughUpdater));
-        std::printf("added: best %.0f ms, median %.0f ms\n", Best(throughUpdater) - Best(direct),
-                    Median(throughUpdater) - Median(direct));
+        for (std::size_t i = 0; i < updaters.size(); ++i) {
+            PrintSummary("through " + updaters[i], throughUpdater[i], direct);
+        }
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "start_benchmark: %s\n", error.what());

@@ -1,12 +1,11 @@
 #include "ui/application.h"
 
+#include "platform/win32/display_connection.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
 #include "ui/win32/form_state.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/message_pump.h"
-
-#include <commctrl.h>
 
 // ui::MessageBox, not the system's macro of that name.
 #undef MessageBox
@@ -33,9 +32,7 @@ void RefreshCursor() {
 } // namespace
 
 void Application::Initialize() {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
-    win32::RegisterFormClass();
+    platform::win32::StartDisplayConnection();
 }
 
 const std::string& Application::Title() {
@@ -47,6 +44,10 @@ void Application::SetTitle(const std::string& newTitle) {
 }
 
 void Application::ProcessMessages() {
+    // Before the first form no event can be meant for the program.
+    if (!win32::FormWindowsExist()) {
+        return;
+    }
     while (win32::PumpMessage(false)) {
     }
 }
@@ -103,6 +104,11 @@ void Screen::SetCursor(Cursor cursor) {
         return;
     }
     screenCursor = cursor;
+    // Before the first form the cursor is over no window of the program; the first one asks for
+    // it as it comes into view.
+    if (!win32::FormWindowsExist()) {
+        return;
+    }
     if (cursor == Cursor::Busy) {
         ::SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     } else {

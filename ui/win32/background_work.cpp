@@ -3,8 +3,11 @@
 #include "platform/win32/last_error.h"
 #include "platform/worker_thread.h"
 #include "ui/win32/background_work.h"
+#include "ui/win32/form_window.h"
 #include "ui/win32/message_pump.h"
 #include "ui/win32/task_windows.h"
+
+#include <optional>
 
 namespace ui {
 
@@ -53,15 +56,16 @@ bool HandleEventsUntilEnded(HANDLE thread) {
 
 } // namespace
 
-void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop,
-                             const std::function<void()>& meanwhile) {
+void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop) {
+    // Starting a thread costs more than many a step.
+    if (!win32::FormWindowsExist()) {
+        work();
+        return;
+    }
     platform::WorkerThread worker(work);
     const HANDLE thread = platform::win32::ThreadHandle(worker);
     const RunningWorkScope running(thread, stop);
     try {
-        if (meanwhile) {
-            meanwhile();
-        }
         if (!HandleEventsUntilEnded(thread)) {
             stop();
         }
@@ -76,10 +80,13 @@ void RunAwayFromWindowThread(const std::function<void()>& work, const std::funct
 }
 
 struct ShownWindowsDisabled::State {
-    win32::TaskWindowsDisabled disabled{nullptr};
+    std::optional<win32::TaskWindowsDisabled> disabled;
 };
 
 ShownWindowsDisabled::ShownWindowsDisabled() : state_(std::make_unique<State>()) {
+    if (win32::FormWindowsExist()) {
+        state_->disabled.emplace(nullptr);
+    }
 }
 
 ShownWindowsDisabled::~ShownWindowsDisabled() = default;

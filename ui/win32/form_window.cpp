@@ -1,5 +1,6 @@
 #include "ui/win32/form_window.h"
 
+#include "platform/win32/display_connection.h"
 #include "platform/win32/last_error.h"
 #include "ui/application.h"
 #include "ui/win32/background_work.h"
@@ -10,6 +11,7 @@
 #include "ui/win32/label_controls.h"
 #include "ui/win32/message_pump.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 namespace ui::detail {
@@ -80,6 +82,9 @@ void RequestClose(FormState& form) {
 
 namespace ui::win32 {
 namespace {
+
+// Form windows made and not yet destroyed; window thread only.
+int formWindows = 0;
 
 detail::ControlState* FindById(const detail::FormState& form, int id) {
     for (const auto& control : form.controls) {
@@ -268,8 +273,10 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         auto* form = static_cast<detail::FormState*>(creation->lpCreateParams);
         form->window.reset(window);
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        ++formWindows;
     } else if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        --formWindows;
     }
     auto* form = reinterpret_cast<detail::FormState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (form == nullptr) {
@@ -282,6 +289,11 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 ATOM RegisterFormClass() {
     static const ATOM atom = [] {
+        platform::win32::AwaitDisplayConnection();
+        // Loading the common controls and the visual styles takes a while, so it waits for the
+        // first window: a run that finds the game up to date starts it before showing any.
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.style = CS_DBLCLKS;
@@ -296,6 +308,10 @@ ATOM RegisterFormClass() {
         return registered;
     }();
     return atom;
+}
+
+bool FormWindowsExist() noexcept {
+    return formWindows > 0;
 }
 
 } // namespace ui::win32

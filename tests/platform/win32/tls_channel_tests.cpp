@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -137,5 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) {
         return TestName(std::string(test.param.kind) + "_" + test.param.host);
     });
+
+// Every connection of the process shares one client credential: each one still checks the
+// certificate of its own server, also after one with the same host name passed.
+TEST(SharedCredentialTest, EachConnectionChecksItsServer) {
+    for (const char* kind : {"good", "good-tls12-only", "wrong-host", "untrusted-issuer", "good"}) {
+        SCOPED_TRACE(kind);
+        if (std::string_view(kind).starts_with("good")) {
+            EXPECT_EQ(Body(Exchange(kind, "/echo")), RequestHead("/echo"));
+        } else {
+            EXPECT_THROW(ConnectSecured(kind, kLocalhost), platform::TlsError);
+        }
+    }
+}
 
 } // namespace
