@@ -49,7 +49,6 @@ void ReportFailure(const std::string& message) {
 
 void RunTrolvikAutoUpdate(const CommandLineArguments& arguments, PackageKey packageKey) noexcept {
     try {
-        ui::Application::Initialize();
         try {
             RunWithUpdater(arguments, packageKey);
         } catch (const EQuitException&) {

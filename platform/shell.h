@@ -12,4 +12,11 @@ enum class ShellOpenResult { Opened, Failed };
 [[nodiscard]] ShellOpenResult ShellOpen(const std::string& file,
                                         const std::string& workingDirectory = {});
 
+// Starts the program file at programPath in workingDirectory as the shell's "open" does, without
+// waiting for it, but directly: the shell's start loads COM and the shell first, which makes the
+// player wait. Where the system will not start the program directly (one that must run elevated
+// asks for it through the shell), the shell starts it.
+[[nodiscard]] ShellOpenResult StartProgram(const std::string& programPath,
+                                           const std::string& workingDirectory);
+
 } // namespace platform

@@ -19,8 +19,9 @@
 # With --trace, one more start of each program runs under Wine's trace channels (process, loaddll,
 # winsock, exec, win, with time stamps), and a timeline of it is printed: the milliseconds from the
 # creation of the updater's process to each library it loads, each top-level window it makes, each
-# connection of an exchange, the shell's start of the game and the game's own loading. Tracing
-# slows everything down, so its times show where a start goes, not how long it takes.
+# connection of an exchange, the creation of the game's process (and a start through the shell,
+# where a revision uses one) and the game's own loading. Tracing slows everything down, so its
+# times show where a start goes, not how long it takes.
 #
 # The http program is the windows build's, installed stripped as the release package has it; the
 # https one is built by the release preset in build/benchmark-start-https, with the windows build's

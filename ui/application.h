@@ -10,11 +10,6 @@ class Form;
 // The window system's application object: one per process, used from the user-interface thread.
 class Application {
 public:
-    // Prepares the window system: starts connecting to the display on a thread of its own, so that
-    // the program's first work goes on meanwhile; the first form, message box or start through the
-    // shell waits for it. The common controls and the window classes come with the first form.
-    static void Initialize();
-
     // The application title: caption of the main window and of the plain message boxes.
     static const std::string& Title();
     static void SetTitle(const std::string& title);

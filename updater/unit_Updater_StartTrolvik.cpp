@@ -20,7 +20,7 @@ void TUpdater::StartTrolvik(TRunLog& log) {
         "Starting Trolvik nightly ...",
         [&] {
             log.emplace_back("Starting Trolvik ...");
-            if (platform::ShellOpen(trolvikExe, workingDirectory) ==
+            if (platform::StartProgram(trolvikExe, workingDirectory) ==
                 platform::ShellOpenResult::Opened) {
                 log.emplace_back("Succeded to start Trolvik :)");
             } else {

@@ -1,6 +1,7 @@
 #include "platform/shell.h"
 
-#include "platform/win32/display_connection.h"
+#include "platform/argument_quoting.h"
+#include "platform/process.h"
 
 #include <windows.h>
 
@@ -35,7 +36,6 @@ private:
 } // namespace
 
 ShellOpenResult ShellOpen(const std::string& file, const std::string& workingDirectory) {
-    win32::AwaitDisplayConnection();
     const ComOnThisThread com;
     const HINSTANCE result =
         ShellExecuteA(nullptr, "open", file.c_str(), nullptr,
@@ -44,6 +44,16 @@ ShellOpenResult ShellOpen(const std::string& file, const std::string& workingDir
     constexpr INT_PTR kLastShellError = 32;
     return reinterpret_cast<INT_PTR>(result) > kLastShellError ? ShellOpenResult::Opened
                                                                : ShellOpenResult::Failed;
+}
+
+ShellOpenResult StartProgram(const std::string& programPath, const std::string& workingDirectory) {
+    // The owner closes its handles as it goes; the program runs on.
+    if (ChildProcess::Start(programPath, QuoteArgument(programPath), ConsoleWindow::OwnWindow,
+                            workingDirectory)
+            .HasProcess()) {
+        return ShellOpenResult::Opened;
+    }
+    return ShellOpen(programPath, workingDirectory);
 }
 
 } // namespace platform

@@ -15,10 +15,7 @@ using test_support::WindowScript;
 
 class AboutFormTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ui::Application::Initialize();
-        ui::Application::SetTitle("Trolvik Auto Update 1.1");
-    }
+    static void SetUpTestSuite() { ui::Application::SetTitle("Trolvik Auto Update 1.1"); }
 };
 
 TEST_F(AboutFormTest, ShowsTitleCreditsAndLinkInAFixedFrameWithoutButtons) {

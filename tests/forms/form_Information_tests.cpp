@@ -14,8 +14,6 @@ using test_support::WindowScript;
 
 class InformationTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     // The callers' order: text, show, pending events once; the notice must then be on screen.
     static TInformationForm ShowNotice(const std::string& text) {
         TInformationForm notice;

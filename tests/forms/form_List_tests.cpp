@@ -1,7 +1,6 @@
 #include "forms/form_List.h"
 #include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
-#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,7 @@ struct CloseCase {
     void (*close)(Window&);
 };
 
-class ChangeLogClosing : public testing::TestWithParam<CloseCase> {
-protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-};
+class ChangeLogClosing : public testing::TestWithParam<CloseCase> {};
 
 TEST_P(ChangeLogClosing, ReturnsTheCheckBoxHoweverTheWindowCloses) {
     const CloseCase& closing = GetParam();
@@ -55,10 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChangeLogClosing,
                                          CloseCase{"TitleBarUnticked", false, CloseBox}),
                          test_support::CaseName());
 
-class ChangeLogTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-};
+class ChangeLogTest : public testing::Test {};
 
 TEST_F(ChangeLogTest, AccessKeysTickTheBoxAndClose) {
     WindowScript script;

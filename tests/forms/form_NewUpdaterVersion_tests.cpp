@@ -1,7 +1,6 @@
 #include "forms/form_NewUpdaterVersion.h"
 #include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
-#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +21,7 @@ struct AnswerCase {
     bool expectedQuit;
 };
 
-class NewUpdaterVersionAnswers : public testing::TestWithParam<AnswerCase> {
-protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-};
+class NewUpdaterVersionAnswers : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(NewUpdaterVersionAnswers, GiveTheCheckBoxAndQuit) {
     const AnswerCase& answer = GetParam();
@@ -71,7 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName());
 
 TEST(NewUpdaterVersionTest, TheMessageIsSelectableButNotATabStop) {
-    ui::Application::Initialize();
     WindowScript script;
     script.Expect(Caption, [](Window& window) {
         // Ok, Quit, the check box, and round to Ok again: the message is never visited.

@@ -6,7 +6,6 @@
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/zip_writer.h"
-#include "ui/application.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,7 +20,6 @@ using testing::ElementsAre;
 
 // The current directory holds a working unzip.exe: the runner must not take that one.
 TEST(UnZipFormMissingToolTest, TellsTheUserWhereTheToolBelongsAndFails) {
-    ui::Application::Initialize();
     const test_support::TemporaryDirectory directory;
     const test_support::ScopedCurrentDirectory current(directory.Path());
     test_support::WriteFileBytes(

@@ -8,7 +8,6 @@
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/zip_writer.h"
-#include "ui/application.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,8 +42,6 @@ void PrintTo(const GameDirectoryCase& c, std::ostream* out) {
 
 class UnZipGameDirectoryTest : public testing::TestWithParam<GameDirectoryCase> {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     TemporaryDirectory directory_;
     TRunLog log_;
 };

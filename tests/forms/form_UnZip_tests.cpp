@@ -6,7 +6,6 @@
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/zip_writer.h"
-#include "ui/application.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,8 +28,6 @@ const std::string kFailureText = "ERROR: Unzip process failed!";
 
 class UnZipFormTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     UnZipFormTest() { test_support::MakeDirectory(target_); }
 
     void WritePackage(const std::string& content) {

@@ -1,7 +1,6 @@
 #include "forms/form_UpgradeQuestion.h"
 #include "tests/support/case_name.h"
 #include "tests/support/window_script.h"
-#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +25,7 @@ struct AnswerCase {
     bool expectedSkip;
 };
 
-class UpgradeQuestionAnswers : public testing::TestWithParam<AnswerCase> {
-protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-};
+class UpgradeQuestionAnswers : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(UpgradeQuestionAnswers, GiveTheAnswerAndTheCheckBox) {
     const AnswerCase& answer = GetParam();
@@ -80,10 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ClosingOtherwiseAnswersNo", [](Window& w) { w.Dismiss(); }, false, false}),
     test_support::CaseName());
 
-class UpgradeQuestionTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-};
+class UpgradeQuestionTest : public testing::Test {};
 
 TEST_F(UpgradeQuestionTest, LineBreaksInTheMessageStartNewLinesEmptyOnesIncluded) {
     WindowScript script;

@@ -67,10 +67,7 @@ void ShowInformation() {
 void LeaveOpen(Window&) {
 }
 
-class WindowLayout : public testing::TestWithParam<LayoutCase> {
-protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-};
+class WindowLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(WindowLayout, MatchesTheDesign) {
     const LayoutCase& expected = GetParam();

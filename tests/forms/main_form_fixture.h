@@ -14,8 +14,6 @@
 // game directory; the configuration window runs as the main window until it closes.
 class MainFormTest : public WorkingDirectoryTest {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     MainFormTest() { updater_.FCheckForSelfUpdates = false; }
 
     void InstallGame() const { test_support::WriteFileBytes(Directory() / "trolvik.exe", "MZ"); }

@@ -8,7 +8,6 @@
 #include "platform/tcp_connection.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/window_script.h"
-#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +34,6 @@ TEST(UnansweredLookupTest, EndsWhenTheConnectLimitRunsOut) {
 
 class UnansweredLookupNoticeTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     test_support::TemporaryDirectory directory_;
     WindowFrontEnd frontEnd_;
 };

@@ -21,8 +21,6 @@ using test_support::WindowScript;
 
 class WindowFrontEndTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     WindowFrontEnd frontEnd_;
     WindowScript script_;
 };

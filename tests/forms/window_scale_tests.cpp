@@ -1,7 +1,6 @@
 // Every window of the program, as the display scale that this test program runs at shows it: no
 // control lies over another, and each text is drawn in the face and weight its window asks for.
 #include "tools/screenshots/window_gallery.h"
-#include "ui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +53,6 @@ void ExpectTextsDrawnAsAsked(const std::string& window, const std::vector<Contro
 }
 
 TEST(EveryWindow, ShowsEachControlWholeInTheFaceItAsksFor) {
-    ui::Application::Initialize();
     std::vector<std::string> met;
     window_gallery::ShowEveryWindow(
         [&met](const std::string& name, Window& window, const window_gallery::CloseStep& close) {

@@ -18,10 +18,7 @@ using test_support::Window;
 using test_support::WindowScript;
 using ui::Application;
 
-class ApplicationTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { Application::Initialize(); }
-};
+class ApplicationTest : public testing::Test {};
 
 // Runs action once condition holds, looking again after each round of events.
 void WhenReady(Window& window, std::function<bool()> condition,

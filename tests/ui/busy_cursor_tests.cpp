@@ -22,8 +22,6 @@ HCURSOR CursorChosenBy(HWND window) {
 
 class BusyCursorTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     void TearDown() override {
         Screen::SetCursor(Cursor::Default);
         form_.reset();

@@ -19,10 +19,7 @@ using test_support::Window;
 using test_support::WindowScript;
 using ui::automation::ControlInfo;
 
-class FormTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-};
+class FormTest : public testing::Test {};
 
 struct KeyboardCase {
     const char* name;

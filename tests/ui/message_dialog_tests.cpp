@@ -23,10 +23,7 @@ using ui::MsgDlgBtn;
 using ui::MsgDlgType;
 using ui::automation::ControlInfo;
 
-class MessageDialogTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-};
+class MessageDialogTest : public testing::Test {};
 
 std::vector<std::string> ButtonNames(const Window& window) {
     std::vector<std::string> names;

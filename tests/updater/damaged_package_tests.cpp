@@ -75,8 +75,6 @@ std::string ServeThePackage(const std::string& package) {
 class DamagedPackageTest : public WorkingDirectoryTest,
                            public testing::WithParamInterface<HealCase> {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     DamagedPackageTest() {
         test_support::MakeDirectory(Game());
         std::filesystem::copy_file(

@@ -10,7 +10,6 @@
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/support/zip_writer.h"
-#include "ui/application.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -30,8 +29,6 @@ using test_support::Window;
 
 class NoticeTest : public WorkingDirectoryTest {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     NoticeTest() {
         updater_.FTrolvikDir = Directory().Path();
         updater_.PrepareZipCache();

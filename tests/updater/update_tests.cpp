@@ -10,7 +10,6 @@
 #include "tests/support/working_directory_test.h"
 #include "tests/updater/game_fixture.h"
 #include "tests/updater/run_log_items.h"
-#include "ui/application.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -73,8 +72,6 @@ std::string PackageBytes(Package package) {
 
 class UpdateTest : public WorkingDirectoryTest, public testing::WithParamInterface<UpdateCase> {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     UpdateTest() {
         updater_.FTrolvikDir = Directory().Path();
         std::filesystem::copy_file(

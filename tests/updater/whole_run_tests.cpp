@@ -14,7 +14,6 @@
 #include "tests/support/working_directory_test.h"
 #include "tests/updater/game_fixture.h"
 #include "tests/updater/run_log_items.h"
-#include "ui/application.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
@@ -142,8 +141,6 @@ const std::vector<WholeRunCase> kRuns = {
 
 class WholeRunTest : public WorkingDirectoryTest, public testing::WithParamInterface<WholeRunCase> {
 protected:
-    static void SetUpTestSuite() { ui::Application::Initialize(); }
-
     WholeRunTest() {
         test_support::MakeDirectory(GameDirectory());
         updater_.FTrolvikDir = GameDirectory();

@@ -9,7 +9,6 @@
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/exception.h"
 #include "platform/process_memory.h"
-#include "ui/application.h"
 
 #include <chrono>
 #include <cstdint>
@@ -22,7 +21,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        ui::Application::Initialize();
         WindowFrontEnd frontEnd;
         std::chrono::duration<double> seconds{};
         std::uint64_t received = 0;

@@ -2,7 +2,6 @@
 // tools/screenshots.sh. For every window it writes <name>.rect (the window's screen rectangle) into
 // the handshake directory given as the only argument, waits there for <name>.done, then closes
 // the window the way a user would.
-#include "ui/application.h"
 #include "tools/screenshots/window_gallery.h"
 
 #include <cstdio>
@@ -45,7 +44,6 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     handshake = argv[1];
-    ui::Application::Initialize();
     window_gallery::ShowEveryWindow(AnnounceForCapture, [](const std::string& failure) {
         std::fprintf(stderr, "%s\n", failure.c_str());
     });

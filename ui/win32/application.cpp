@@ -1,6 +1,5 @@
 #include "ui/application.h"
 
-#include "platform/win32/display_connection.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
 #include "ui/win32/form_state.h"
@@ -30,10 +29,6 @@ void RefreshCursor() {
 }
 
 } // namespace
-
-void Application::Initialize() {
-    platform::win32::StartDisplayConnection();
-}
 
 const std::string& Application::Title() {
     return title;

@@ -1,4 +1,3 @@
-#include "platform/win32/display_connection.h"
 #include "ui/win32/task_windows.h"
 
 // ui::MessageBox, not the system's macro of that name.
@@ -9,7 +8,6 @@
 namespace ui {
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-    platform::win32::AwaitDisplayConnection();
     HWND owner = GetActiveWindow();
     const win32::TaskWindowsDisabled disabled(owner);
     return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);

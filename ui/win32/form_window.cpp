@@ -1,6 +1,5 @@
 #include "ui/win32/form_window.h"
 
-#include "platform/win32/display_connection.h"
 #include "platform/win32/last_error.h"
 #include "ui/application.h"
 #include "ui/win32/background_work.h"
@@ -289,7 +288,6 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 ATOM RegisterFormClass() {
     static const ATOM atom = [] {
-        platform::win32::AwaitDisplayConnection();
         // Loading the common controls and the visual styles takes a while, so it waits for the
         // first window: a run that finds the game up to date starts it before showing any.
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
