@@ -58,6 +58,14 @@ public:
     using EIdException::EIdException;
 };
 
+// The program was built with the publisher's key, and a revision document it fetched is not
+// signed with it: the server has no signature for it, the signature is not the key's signature of
+// its bytes, or its time has passed.
+class DocumentSignatureError : public EIdException {
+public:
+    using EIdException::EIdException;
+};
+
 // Asked for the rest of a package, the server answered in a way that does not continue the bytes
 // kept: the package has changed on the server, or its answer names another range or length. The
 // bytes kept are of no more use.
