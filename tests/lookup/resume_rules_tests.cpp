@@ -46,7 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValidatorCase{"UnquotedEtag", {{"ETag", "r987"}}, ""},
         ValidatorCase{"TwoEtags", {{"ETag", kEtag}, {"ETag", "\"other\""}}, ""},
         ValidatorCase{"EtagWithAQuoteInside", {{"ETag", "\"a\"b\""}}, ""},
-        ValidatorCase{"ControlCharacter", {{"Last-Modified", "Tue,\r04 Jun"}}, ""}),
+        ValidatorCase{"ControlCharacter", {{"Last-Modified", "Tue,\r04 Jun"}}, ""},
+        ValidatorCase{"ControlCharacterInAnEtag", {{"ETag", "\"r9\x01\""}}, ""},
+        ValidatorCase{
+            "DateOfAnOlderForm", {{"Last-Modified", "Tuesday, 04-Jun-24 03:00:00 GMT"}}, ""},
+        ValidatorCase{"DateWithoutItsZone", {{"Last-Modified", "Tue, 04 Jun 2024 03:00:00"}}, ""},
+        ValidatorCase{"NoDate", {{"Last-Modified", "yesterday"}}, ""}),
     test_support::CaseName());
 
 struct ContentRangeCase {
