@@ -44,7 +44,7 @@ void RequireFittingRange(const HttpResponseHead& head, const ResumePoint& point)
     if (!fits) {
         throw ResumeRefusedError("The server's answer does not continue the download at " +
                                  Describe(point) + ": Content-Range \"" +
-                                 std::string(value.value_or("")) + "\"");
+                                 text::EscapeControlCharacters(value.value_or("")) + "\"");
     }
     const std::string validator = ValidatorOf(head);
     if (!validator.empty() && validator != point.validator) {
@@ -144,8 +144,8 @@ std::optional<ContentRange> ParseContentRange(std::string_view value) {
 ResumedAnswer JudgeResumedAnswer(const HttpResponseHead& head, const ResumePoint& point) {
     if (head.statusCode == kPreconditionFailed || head.statusCode == kRangeNotSatisfiable) {
         throw ResumeRefusedError(
-            "The package on the server has changed since the download began (" + head.statusLine +
-            ")");
+            "The package on the server has changed since the download began (" +
+            text::EscapeControlCharacters(head.statusLine) + ")");
     }
     if ((head.statusCode != kOk && head.statusCode != kPartialContent) || head.Has("Location")) {
         throw HttpStatusError(head.statusLine, head.statusCode);

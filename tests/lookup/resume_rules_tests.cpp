@@ -170,6 +170,21 @@ TEST(ResumedAnswerMessages, SayWhatDoesNotFit) {
         EXPECT_EQ(error.Message(), "The package on the server has changed since the download "
                                    "began (HTTP/1.1 412 Precondition Failed)");
     }
+    try {
+        (void)JudgeResumedAnswer(Partial("bytes 4194304-6291455/6291457\r\n"), kPoint);
+        FAIL() << "accepted";
+    } catch (const ResumeRefusedError& error) {
+        EXPECT_EQ(error.Message(), "The server's answer does not continue the download at byte "
+                                   "4194304 of 6291456: Content-Range \"bytes "
+                                   "4194304-6291455/6291457\\r\\n\"");
+    }
+    try {
+        (void)JudgeResumedAnswer(Head("HTTP/1.1 416 Range Not Satisfiable\r"), kPoint);
+        FAIL() << "accepted";
+    } catch (const ResumeRefusedError& error) {
+        EXPECT_EQ(error.Message(), "The package on the server has changed since the download "
+                                   "began (HTTP/1.1 416 Range Not Satisfiable\\r)");
+    }
 }
 
 TEST(CanResume, NeedsBytesAValidatorAndALargerKnownTotal) {
