@@ -3,6 +3,7 @@
 #include "lookup/network_error.h"
 #include "lookup/resume_rules.h"
 #include "lookup/transfer_progress.h"
+#include "lookup/wall_clock.h"
 #include "platform/text_rules.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::int64_t SecondsSince1970() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // "4194304 of 6291456 bytes", or "4194304 bytes" while the length is not known.
 std::string DescribeKept(const ResumePoint& point) {

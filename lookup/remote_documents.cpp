@@ -6,8 +6,10 @@
 #include "lookup/package_signature.h"
 #include "lookup/revision_document.h"
 #include "lookup/server_addresses.h"
+#include "lookup/signed_document.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
+#include "lookup/wall_clock.h"
 #include "lookup/website_address.h"
 #include "lookup/zip_file_check.h"
 
@@ -33,8 +35,13 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
     TransferToFile(url, localPath, progress, {.check = check}, notes);
 }
 
-std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop) {
-    return RevisionFromDocument(GetUrlText(url, stop));
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop,
+                                const PackageKey& key) {
+    const std::string document = GetUrlText(url, stop);
+    if (!key.Empty()) {
+        RequireSignedDocument(key, url, document, SecondsSince1970(), stop);
+    }
+    return RevisionFromDocument(document);
 }
 
 SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::StopSignal* stop) {

@@ -34,7 +34,11 @@ void DownloadFile(const std::string& url, const std::string& localPath,
                   const PackageKey& key = {});
 
 // The number on the first line (every byte before the first line feed) of the document at url.
-std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop = nullptr);
+// With a key, only once the document's signature has been fetched and found to be the key's
+// signature of its bytes and not expired (RequireSignedDocument); a document that is not is a
+// network error, DocumentSignatureError.
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop = nullptr,
+                                const PackageKey& key = {});
 
 // The installed revision.
 

@@ -63,8 +63,9 @@ UpgradeQuestion ComposeReinstallQuestion(std::int32_t target, const std::string&
 std::int32_t TUpdater::GetTargetRevision(TRunLog& log) const {
     const std::string url = RevisionDocumentUrl(FRevisionLookupSource);
     std::int32_t target = -1;
-    FFrontEnd.RunInBackground(
-        [&](const platform::StopSignal& stop) { target = GetRevisionFromUrl(url, &stop); });
+    FFrontEnd.RunInBackground([&](const platform::StopSignal& stop) {
+        target = GetRevisionFromUrl(url, &stop, FPackageKey);
+    });
     log.push_back("Target Revision: " + FromInteger(target));
     return target;
 }

@@ -226,6 +226,12 @@ void EndToEndRun::ServeSignature(int revision, const std::string& signature) {
     nightly_.Serve("/win32/" + PackageName(revision) + ".sig", Reply::Document(signature));
 }
 
+void EndToEndRun::ServeRevisionDocumentSignature(const std::optional<std::string>& signature) {
+    nightly_.Serve("/devs/rev.sig",
+                   signature ? Reply::Document(*signature)
+                             : Reply::Raw("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+}
+
 void EndToEndRun::WriteUnfinishedInstallRecord(int revisionBefore) {
     MakeCacheDirectories();
     test_support::WriteFileBytes(game_ + "\\AutoUpdateCache\\unfinished_install.txt",

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     void ServePackageBytes(int revision, const std::string& bytes);
     // These bytes as the signature published beside the package of revision.
     void ServeSignature(int revision, const std::string& signature);
+    // These bytes as the signature published beside the nightly server's revision document; none
+    // (404 Not Found) for nothing.
+    void ServeRevisionDocumentSignature(const std::optional<std::string>& signature);
     // The record of an unpacking that did not finish, made when revisionBefore was installed.
     void WriteUnfinishedInstallRecord(int revisionBefore);
     // The program runs from a folder of its own, with this unzip.exe beside it.

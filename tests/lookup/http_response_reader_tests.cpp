@@ -168,10 +168,13 @@ const std::vector<ReaderCase> kReaderCases = {
      Status("HTTP/1.0 500 Internal Server Error")},
     {"OtherInterimStatus", "HTTP/1.1 101 Switching Protocols\r\n\r\n",
      Status("HTTP/1.1 101 Switching Protocols")},
-    {"StatusLineKeptAsReceived", "HTTP/1.1 404  Not\tHere \r\n\r\n",
-     Status("HTTP/1.1 404  Not\tHere ")},
-    {"BareCarriageReturnStaysInStatusLine", "HTTP/1.1 503 Busy\r\r\n\r\n",
-     Status("HTTP/1.1 503 Busy\r")},
+    {"StatusLineKeptAsReceived", "HTTP/1.1 404  Not Here \xC3\xA9\r\n\r\n",
+     Status("HTTP/1.1 404  Not Here \xC3\xA9")},
+    // but with its control characters written out, for the run log and the message boxes.
+    {"TabWrittenOut", "HTTP/1.1 404  Not\tHere \r\n\r\n", Status("HTTP/1.1 404  Not\\tHere ")},
+    {"BareCarriageReturnWrittenOut", "HTTP/1.1 503 Busy\r\r\n\r\n", Status("HTTP/1.1 503 Busy\\r")},
+    {"LineOfItsOwnInTheReason", "HTTP/1.1 503 Busy\rERROR: disk full\x1b[0m\r\n\r\n",
+     Status("HTTP/1.1 503 Busy\\rERROR: disk full\\x1b[0m")},
 
     // Streams that end early.
     {"NothingAtAll", "", Connection("Connection closed before the response arrived")},

@@ -314,6 +314,22 @@ TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
     EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")), std::vector<std::string>{});
 }
 
+// A bare carriage return of the server's would start a line of its own in the run log and in the
+// message, one that could pass for the program's.
+TEST_F(DownloadPackageTest, AStatusLineReachesTheLogAndTheMessageWithItsControlsWrittenOut) {
+    server_.Serve("/win32/TRVK-win32-nightly-r987.zip",
+                  Reply::Raw("HTTP/1.1 404 Not\rZip file found localy\r\n\r\n"));
+    const std::string url = PackageUrl("TRVK-win32-nightly-r987.zip");
+    const std::string reason = "HTTP/1.1 404 Not\\rZip file found localy";
+
+    EXPECT_THROW(updater_.MakeSureZipFileExist(log_, 987), HttpStatusError);
+
+    EXPECT_EQ(log_.back(),
+              "ERROR: Failed to download file: \"" + url + "\" Internal error message: " + reason);
+    EXPECT_EQ(frontEnd_.Calls().back().text, "ERROR: Failed to download file: " + url +
+                                                 ". \n\r\r\nInternal error message: " + reason);
+}
+
 TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {
     server_.Serve("/win32/TRVK-win32-nightly-r987.zip", Reply::Document(kPackage));
     // A directory of the package's name: the finished download cannot take its place.
