@@ -26,9 +26,10 @@ std::string GetUrlText(const std::string& url, const platform::StopSignal* stop 
 // that the last attempt leaves is kept beside localPath for the next run, which resumes it
 // (TransferToFile). Fails with a network error (DamagedPackageError when the body is no whole zip
 // archive, PackageSignatureError when it is not signed with the key), or a file error when
-// localPath cannot be written. With progress, reports there what has arrived, and ends with
-// TransferCancelled, leaving no file, soon after it is cancelled. With notes, lists there what
-// the run log should say of retries and kept parts.
+// localPath cannot be written, NotEnoughSpaceError when the package would leave less than 256 MB
+// free on its drive (and nothing of it stays there). With progress, reports there what has arrived,
+// and ends with TransferCancelled, leaving no file, soon after it is cancelled. With notes, lists
+// there what the run log should say of retries and kept parts.
 void DownloadFile(const std::string& url, const std::string& localPath,
                   TransferProgress* progress = nullptr, std::vector<std::string>* notes = nullptr,
                   const PackageKey& key = {});

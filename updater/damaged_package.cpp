@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "platform/system_error.h"
+#include "updater/failed_check.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void DiscardDamagedPackage(TRunLog& log, const std::string& path, const std::str
     log.push_back("Damaged zip file deleted from the cache: \"" + path + "\" Reason: " + reason);
     platform::DeleteFileQuietly(path);
     platform::DeleteFileQuietly(SignaturePath(path));
+    ForgetFailedCheck(path);
 }
 
 bool IsSoundPackage(TRunLog& log, const std::string& path, const PackageKey& key) {

@@ -3,9 +3,11 @@
 #include "platform/exception.h"
 #include "platform/text_rules.h"
 #include "updater/damaged_package.h"
+#include "updater/failed_check.h"
 #include "updater/install_waits.h"
 #include "updater/unfinished_install.h"
 #include "updater/unit_QuitException.h"
+#include "updater/unpack_room.h"
 #include "updater/unpacked_package.h"
 #include "updater/unzip_failure.h"
 
@@ -42,6 +44,8 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
     // others: half a game.
     WaitUntilGameIsClosed(FFrontEnd, log,
                           ExecutablesPresent(PackageEntries(zipFilePath), FTrolvikDir));
+    // Before anything is written: a drive filled up halfway leaves half a game.
+    RequireRoomToUnpack(zipFilePath, FTrolvikDir, FFreeSpaceOf);
     BeginUnfinishedInstall(FTrolvikDir, FInstalledRevision);
     if (!Unzip(zipFilePath, log)) {
         log.emplace_back("Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
@@ -57,13 +61,19 @@ bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
             RequireUnpackedWhole(PackageEntries(zipFilePath), FTrolvikDir, !FAskBeforeOverwrite);
         });
     } catch (const EUnpackingIncomplete& incomplete) {
-        // The same bytes would not unpack differently: the package stays, and the record makes
-        // the next run try again.
+        // The folder may be at fault once: the package stays, and the record makes the next run
+        // try again. The same package failing again is at fault itself.
         log.push_back("ERROR: " + incomplete.Message());
+        if (CheckFailedBefore(zipFilePath)) {
+            DiscardDamagedPackage(log, zipFilePath,
+                                  "it did not unpack whole in two runs: " + incomplete.Message());
+        }
         return false;
     } catch (const EUnzipFailed& failure) {
         // The unzip runner has told the user already; the caller turns this into a quiet quit.
-        if (failure.ArchiveIsRefused()) {
+        if (failure.ArchiveIsRefused() ||
+            (failure.SaysDiskFull() &&
+             DriveHoldsWholePackage(zipFilePath, FTrolvikDir, FFreeSpaceOf))) {
             DiscardDamagedPackage(
                 log, zipFilePath,
                 "unzip.exe could not unpack it (exit status " +
@@ -73,5 +83,6 @@ bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
     } catch (const std::exception&) {
         return false;
     }
+    ForgetFailedCheck(zipFilePath);
     return true;
 }

@@ -159,6 +159,11 @@ EndToEndRun::EndToEndRun(bool ownGameDirectory, const std::string& gameDirectory
     }
 }
 
+void EndToEndRun::MoveGameTo(const std::string& directory) {
+    game_ = directory;
+    test_support::MakeDirectory(game_);
+}
+
 void EndToEndRun::InstallGame(const std::string& fixture) {
     test_support::WriteFileBytes(game_ + "\\trolvik.exe",
                                  test_support::ReadFileBytes(GameFixture(fixture)));
@@ -220,6 +225,12 @@ void EndToEndRun::ServeResumablePackage(int revision, std::size_t size,
 
 void EndToEndRun::ServePackageBytes(int revision, const std::string& bytes) {
     nightly_.Serve("/win32/" + PackageName(revision), Reply::Document(bytes));
+}
+
+void EndToEndRun::ServeEndlessPackage(int revision, const std::string& head) {
+    Reply endless = Reply::Raw(head);
+    endless.repeatedForEver = test_support::RandomBytes(std::size_t{64} * 1024, 7);
+    nightly_.Serve("/win32/" + PackageName(revision), endless);
 }
 
 void EndToEndRun::ServeSignature(int revision, const std::string& signature) {

@@ -37,6 +37,8 @@ public:
     EndToEndRun(bool ownGameDirectory, const std::string& gameDirectoryName);
 
     // Before the run.
+    // The game directory at directory, on another drive say, which this makes; first of all.
+    void MoveGameTo(const std::string& directory);
     void InstallGame(const std::string& fixture);
     void WriteSettings(const Settings& settings);
     void OfferRevisions(int nightly, int publicServer);
@@ -49,6 +51,8 @@ public:
     void ServePackageWithDataFiles(int revision, int dataFiles);
     // These bytes as the package of revision.
     void ServePackageBytes(int revision, const std::string& bytes);
+    // The response head, then a body without end, as the package of revision.
+    void ServeEndlessPackage(int revision, const std::string& head);
     // These bytes as the signature published beside the package of revision.
     void ServeSignature(int revision, const std::string& signature);
     // These bytes as the signature published beside the nightly server's revision document; none

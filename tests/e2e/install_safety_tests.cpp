@@ -5,6 +5,7 @@
 #include "tests/e2e/end_to_end_run.h"
 #include "tests/support/case_name.h"
 #include "tests/support/process.h"
+#include "tests/support/test_files.h"
 #include "tests/support/zip_writer.h"
 
 #include <gmock/gmock.h>
@@ -129,6 +130,9 @@ struct RefusedCase {
     const char* name;
     std::function<std::string()> package;
     int exitStatus;
+    // A folder of the game folder where the package has a file, such as an older revision leaves
+    // when a folder became a file: the tool says the disk is full, but the drive has room.
+    std::string folderInTheWay{};
 };
 
 void PrintTo(const RefusedCase& row, std::ostream* out) {
@@ -162,7 +166,17 @@ std::string PackageWithLzmaEntry() {
 class RefusedPackageTest : public InstallSafetyTest,
                            public testing::WithParamInterface<RefusedCase> {};
 
+std::string PackageWithAFileForAFolder() {
+    std::vector<test_support::ZipEntry> entries = PackageEntries(990);
+    entries.push_back({"maps", "a file now"});
+    return test_support::MakeZip(entries);
+}
+
 TEST_P(RefusedPackageTest, LeavesTheCacheAndIsFetchedAgainByTheNextRun) {
+    const std::string& folderInTheWay = GetParam().folderInTheWay;
+    if (!folderInTheWay.empty()) {
+        test_support::MakeDirectory(run_.GameDirectory() + "\\" + folderInTheWay);
+    }
     run_.ServePackageBytes(990, GetParam().package());
     run_.StartProgram("/auto");
     run_.MeetWindow(
@@ -183,14 +197,17 @@ TEST_P(RefusedPackageTest, LeavesTheCacheAndIsFetchedAgainByTheNextRun) {
     EXPECT_EQ(run_.DownloadedPackages(), (std::vector<int>{990, 990}));
     EXPECT_THAT(run_.DifferencesFrom(PackageEntries(990)), IsEmpty());
     EXPECT_FALSE(run_.UnfinishedInstallRecordExists());
-    EXPECT_EQ(run_.GameDirectoryEntries(), GameFolderWith(CacheWith({990}, {})));
+    EXPECT_EQ(run_.GameDirectoryEntries(),
+              GameFolderWith(CacheWith({990}, {}),
+                             folderInTheWay.empty() ? Lines{} : Lines{folderInTheWay + "\\"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, RefusedPackageTest,
     testing::Values(RefusedCase{"ParentFolderInAName", PackageWithParentFolderName, 1},
                     RefusedCase{"SharedLocalHeader", PackageWithSharedLocalHeader, 12},
-                    RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81}),
+                    RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81},
+                    RefusedCase{"FileForAFolder", PackageWithAFileForAFolder, 50, "maps"}),
     test_support::CaseName());
 
 TEST_F(InstallSafetyTest, TwoRunsStartedTogetherInstallOnceAndTheSecondFindsTheGameUpToDate) {

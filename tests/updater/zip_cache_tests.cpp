@@ -150,8 +150,11 @@ TEST_F(ZipCacheTest, AFileInTheWayOfADirectoryStopsThePreparationThere) {
 
 TEST_F(ZipCacheTest, ClearingDeletesTheZipFilesOfOneSourceAndLeavesWhatResists) {
     updater_.PrepareZipCache();
-    for (const char* name : {"a.zip", "a.zip.sig", "hidden.zip", "system.zip", "readonly.zip",
-                             "held.zip", "notes.txt", "a.zip.txt"}) {
+    // notes.zipx and a.zip.bak have short names that end in .ZIP (NOTES~1.ZIP): only long names
+    // count.
+    for (const char* name :
+         {"a.zip", "a.zip.sig", "hidden.zip", "system.zip", "readonly.zip", "held.zip", "notes.txt",
+          "a.zip.txt", "notes.zipx", "a.zip.bak", "UPPER.ZIP", "a.zip.failed-check.txt"}) {
         WriteFileBytes(LastNightly(name), name);
     }
     SetFileFlags(LastNightly("hidden.zip"), {.hidden = true});
@@ -167,8 +170,8 @@ TEST_F(ZipCacheTest, ClearingDeletesTheZipFilesOfOneSourceAndLeavesWhatResists) 
     }
 
     EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
-              (std::vector<std::string>{"a.zip.txt", "folder.zip", "held.zip", "notes.txt",
-                                        "readonly.zip"}));
+              (std::vector<std::string>{"a.zip.bak", "a.zip.txt", "folder.zip", "held.zip",
+                                        "notes.txt", "notes.zipx", "readonly.zip"}));
     EXPECT_TRUE(PathExists(LastNightly("folder.zip\\inner.zip")));
     EXPECT_TRUE(PathExists(CoopPublic("other.zip")));
 }
