@@ -3,6 +3,7 @@
 // at once, and an unzip tool that cannot read the game's folder name. Each run ends with the game
 // folder holding every file of the package byte for byte, or untouched after Cancel.
 #include "tests/e2e/end_to_end_run.h"
+#include "tests/e2e/unattended_update_test.h"
 #include "tests/support/case_name.h"
 #include "tests/support/process.h"
 #include "tests/support/zip_writer.h"
@@ -19,18 +20,9 @@ namespace {
 using namespace e2e;
 using testing::IsEmpty;
 
-const Settings kUnattended{.skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
-
 const Lines kGameStillRunning{"** DIALOG BEGIN**",
                               "Trolvik is still running. Close it, then press Retry.",
                               "** DIALOG END **"};
-
-// The game folder of a run that did not start the game: the game, the cache and the run log.
-Lines GameFolderWith(const Lines& cache, const Lines& more = {}) {
-    Lines entries = Join({cache, {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}, more});
-    std::ranges::sort(entries);
-    return entries;
-}
 
 class InstallSafetyTest : public testing::Test {
 protected:

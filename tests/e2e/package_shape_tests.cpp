@@ -3,7 +3,7 @@
 // is refused before anything is written, anywhere, and the sound package that the server offers
 // under the same name later installs; a file that differs from its entry after the unpacking,
 // though of the same size, is caught.
-#include "tests/e2e/end_to_end_run.h"
+#include "tests/e2e/unattended_update_test.h"
 #include "tests/support/case_name.h"
 #include "tests/support/process.h"
 #include "tests/support/test_files.h"
@@ -12,7 +12,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -20,26 +19,7 @@ namespace {
 using namespace e2e;
 using testing::IsEmpty;
 
-const Settings kUnattended{.skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
-
-// The game folder of a run that did not start the game: the game, the cache and the run log.
-Lines GameFolderWith(const Lines& cache, const Lines& more = {}) {
-    Lines entries = Join({cache, {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}, more});
-    std::ranges::sort(entries);
-    return entries;
-}
-
-class PackageShapeTest : public testing::Test {
-protected:
-    PackageShapeTest() {
-        run_.InstallGame("r987");
-        run_.WriteSettings(kUnattended);
-        run_.OfferRevisions(990, 988);
-        run_.AnnounceUpdaterVersion(3);
-    }
-
-    EndToEndRun run_{true, "game"};
-};
+using PackageShapeTest = UnattendedUpdateTest;
 
 TEST_F(PackageShapeTest, AStreamMadePackageWithZip64EndRecordsInstalls) {
     std::vector<test_support::ZipEntry> entries = PackageEntries(990);
