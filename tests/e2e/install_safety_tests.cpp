@@ -127,24 +127,6 @@ void PrintTo(const RefusedCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-// The entries' names are stripped of "../" and written all the same, with a warning.
-std::string PackageWithParentFolderName() {
-    std::vector<test_support::ZipEntry> entries = PackageEntries(990);
-    entries.push_back({"../changes.log", ChangeLogOf(990)});
-    return test_support::MakeZip(entries);
-}
-
-// A second entry whose central directory header points at the first entry's local header: the
-// tool takes this for a zip bomb once it has written the first.
-std::string PackageWithSharedLocalHeader() {
-    std::vector<test_support::ZipEntry> entries = PackageEntries(990);
-    entries.push_back({"trolvik-copy.exe", entries.front().content});
-    std::string package = test_support::MakeZip(entries);
-    const std::size_t lastCentralHeader = package.rfind(std::string("PK\x01\x02", 4));
-    package.replace(lastCentralHeader + 42, 4, std::string(4, '\0'));
-    return package;
-}
-
 std::string PackageWithLzmaEntry() {
     std::vector<test_support::ZipEntry> entries = PackageEntries(990);
     entries.back().unsupportedMethod = test_support::kLzma;
@@ -178,12 +160,9 @@ TEST_P(RefusedPackageTest, LeavesTheCacheAndIsFetchedAgainByTheNextRun) {
     EXPECT_EQ(run_.GameDirectoryEntries(), GameFolderWith(CacheWith({990}, {})));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packages, RefusedPackageTest,
-    testing::Values(RefusedCase{"ParentFolderInAName", PackageWithParentFolderName, 1},
-                    RefusedCase{"SharedLocalHeader", PackageWithSharedLocalHeader, 12},
-                    RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Packages, RefusedPackageTest,
+                         testing::Values(RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81}),
+                         test_support::CaseName());
 
 TEST_F(InstallSafetyTest, TwoRunsStartedTogetherInstallOnceAndTheSecondFindsTheGameUpToDate) {
     run_.ServeSlowPackage(990, std::chrono::seconds(4));

@@ -202,6 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
                         return Patched(kForcedZip64StreamInput, 0x68, U16(0x9999));
                     },
                     "central directory is damaged"},
+        // The unzip tool would write the first entry's data a second time, a zip bomb's trick.
+        ArchiveCase{"EntrySharingAnotherEntrysLocalHeader",
+                    [] {
+                        std::string shared = MakeZip({{"trolvik.exe", "MZ"}, {"copy.exe", "MZ"}});
+                        const std::size_t lastCentralHeader =
+                            shared.rfind(std::string("PK\x01\x02", 4));
+                        return Patched(shared, lastCentralHeader + 42, U32(0));
+                    },
+                    "the local header of \"copy.exe\" gives it another name"},
         ArchiveCase{"LocalHeaderOfAnotherName",
                     [] {
                         std::string renamed = MakeZip({{"data/a.txt", "x"}});
