@@ -47,10 +47,6 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
         // Checked before it was kept, so changed since: nothing of it is touched, and it goes.
         DiscardDamagedPackage(log, zipFilePath, unsafe.Message());
         throw;
-    } catch (const NotWholeZipArchive& notWhole) {
-        DiscardDamagedPackage(log, zipFilePath,
-                              "It is not a whole zip archive: " + notWhole.Defect());
-        throw;
     }
     // A running game keeps its files from being replaced, and the unzip tool would go on with the
     // others: half a game.
