@@ -12,12 +12,12 @@ namespace {
 std::string PackageDefect(const std::string& path, const PackageKey& key) {
     std::string defect;
     try {
-        defect = ZipFileDefect(path);
+        defect = ZipPackageDefect(path, "It is not a whole zip archive: ");
     } catch (const SystemError& error) {
         defect = error.Message();
     }
     if (!defect.empty()) {
-        return "It is not a whole zip archive: " + defect;
+        return defect;
     }
     if (key.Empty()) {
         return {};

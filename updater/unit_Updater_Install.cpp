@@ -1,5 +1,6 @@
 #include "updater/unit_Updater.h"
 
+#include "lookup/zip_file_check.h"
 #include "platform/exception.h"
 #include "platform/text_rules.h"
 #include "updater/damaged_package.h"
@@ -12,6 +13,7 @@
 #include "updater/unzip_failure.h"
 
 #include <exception>
+#include <set>
 #include <vector>
 
 void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdate) {
@@ -40,10 +42,17 @@ void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdat
 
 void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
     log.emplace_back("InstallZip procedure");
+    std::vector<UnpackedEntry> entries;
+    try {
+        entries = PackageEntries(zipFilePath);
+    } catch (const UnsafeZipEntry& unsafe) {
+        // Checked before it was kept, so changed since: nothing of it is touched, and it goes.
+        DiscardDamagedPackage(log, zipFilePath, unsafe.Message());
+        throw;
+    }
     // A running game keeps its files from being replaced, and the unzip tool would go on with the
     // others: half a game.
-    WaitUntilGameIsClosed(FFrontEnd, log,
-                          ExecutablesPresent(PackageEntries(zipFilePath), FTrolvikDir));
+    WaitUntilGameIsClosed(FFrontEnd, log, ExecutablesPresent(entries, FTrolvikDir));
     // Before anything is written: a drive filled up halfway leaves half a game.
     RequireRoomToUnpack(zipFilePath, FTrolvikDir, FFreeSpaceOf);
     BeginUnfinishedInstall(FTrolvikDir, FInstalledRevision);
@@ -57,9 +66,13 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
 
 bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
     try {
-        FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log, [&] {
-            RequireUnpackedWhole(PackageEntries(zipFilePath), FTrolvikDir, !FAskBeforeOverwrite);
-        });
+        const std::vector<UnpackedEntry> entries = PackageEntries(zipFilePath);
+        // Asked before each file is replaced, the user may keep a file that was there; one that
+        // was not is the package's.
+        const std::set<std::string> keptByChoice =
+            FAskBeforeOverwrite ? FilesPresent(entries, FTrolvikDir) : std::set<std::string>{};
+        FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log,
+                           [&] { RequireUnpackedWhole(entries, FTrolvikDir, keptByChoice); });
     } catch (const EUnpackingIncomplete& incomplete) {
         // The folder may be at fault once: the package stays, and the record makes the next run
         // try again. The same package failing again is at fault itself.

@@ -249,9 +249,14 @@ void EndToEndRun::WriteUnfinishedInstallRecord(int revisionBefore) {
                                  std::to_string(revisionBefore) + "\r\n");
 }
 
-void EndToEndRun::UseUnzipTool(const std::string& unzipExe) {
+void EndToEndRun::UseUnzipTool(const std::string& unzipExe, bool withRealTool) {
     programDirectory_ = work_ / "program";
     test_support::MakeDirectory(programDirectory_);
+    if (withRealTool) {
+        test_support::WriteFileBytes(
+            programDirectory_ + "\\unzip-real.exe",
+            test_support::ReadFileBytes(InstalledProgramDirectory() + "\\unzip.exe"));
+    }
     for (const char* file : {"TrolvikAutoUpdate.exe", "unzip.exe"}) {
         test_support::WriteFileBytes(
             programDirectory_ + "\\" + file,

@@ -60,8 +60,9 @@ public:
     void ServeRevisionDocumentSignature(const std::optional<std::string>& signature);
     // The record of an unpacking that did not finish, made when revisionBefore was installed.
     void WriteUnfinishedInstallRecord(int revisionBefore);
-    // The program runs from a folder of its own, with this unzip.exe beside it.
-    void UseUnzipTool(const std::string& unzipExe);
+    // The program runs from a folder of its own, with this unzip.exe beside it, and the real
+    // tool beside that as unzip-real.exe when withRealTool.
+    void UseUnzipTool(const std::string& unzipExe, bool withRealTool = false);
     // Starts the game in the game directory, as a player would, and keeps it running until
     // StopGame, which ends it as a player closing it would.
     void StartGame();

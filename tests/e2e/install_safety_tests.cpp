@@ -3,6 +3,7 @@
 // at once, and an unzip tool that cannot read the game's folder name. Each run ends with the game
 // folder holding every file of the package byte for byte, or untouched after Cancel.
 #include "tests/e2e/end_to_end_run.h"
+#include "tests/e2e/unattended_update_test.h"
 #include "tests/support/case_name.h"
 #include "tests/support/process.h"
 #include "tests/support/test_files.h"
@@ -20,18 +21,9 @@ namespace {
 using namespace e2e;
 using testing::IsEmpty;
 
-const Settings kUnattended{.skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
-
 const Lines kGameStillRunning{"** DIALOG BEGIN**",
                               "Trolvik is still running. Close it, then press Retry.",
                               "** DIALOG END **"};
-
-// The game folder of a run that did not start the game: the game, the cache and the run log.
-Lines GameFolderWith(const Lines& cache, const Lines& more = {}) {
-    Lines entries = Join({cache, {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}, more});
-    std::ranges::sort(entries);
-    return entries;
-}
 
 class InstallSafetyTest : public testing::Test {
 protected:
@@ -139,24 +131,6 @@ void PrintTo(const RefusedCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-// The entries' names are stripped of "../" and written all the same, with a warning.
-std::string PackageWithParentFolderName() {
-    std::vector<test_support::ZipEntry> entries = PackageEntries(990);
-    entries.push_back({"../changes.log", ChangeLogOf(990)});
-    return test_support::MakeZip(entries);
-}
-
-// A second entry whose central directory header points at the first entry's local header: the
-// tool takes this for a zip bomb once it has written the first.
-std::string PackageWithSharedLocalHeader() {
-    std::vector<test_support::ZipEntry> entries = PackageEntries(990);
-    entries.push_back({"trolvik-copy.exe", entries.front().content});
-    std::string package = test_support::MakeZip(entries);
-    const std::size_t lastCentralHeader = package.rfind(std::string("PK\x01\x02", 4));
-    package.replace(lastCentralHeader + 42, 4, std::string(4, '\0'));
-    return package;
-}
-
 std::string PackageWithLzmaEntry() {
     std::vector<test_support::ZipEntry> entries = PackageEntries(990);
     entries.back().unsupportedMethod = test_support::kLzma;
@@ -204,9 +178,7 @@ TEST_P(RefusedPackageTest, LeavesTheCacheAndIsFetchedAgainByTheNextRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, RefusedPackageTest,
-    testing::Values(RefusedCase{"ParentFolderInAName", PackageWithParentFolderName, 1},
-                    RefusedCase{"SharedLocalHeader", PackageWithSharedLocalHeader, 12},
-                    RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81},
+    testing::Values(RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81},
                     RefusedCase{"FileForAFolder", PackageWithAFileForAFolder, 50, "maps"}),
     test_support::CaseName());
 

@@ -4,11 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace e2e {
 
 // Updates without a question, a change log or the game's start: only the windows of the work.
 inline const Settings kUnattended{
     .skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
+
+// The game folder of a run that did not start the game: the game, the cache and the run log.
+inline Lines GameFolderWith(const Lines& cache, const Lines& more = {}) {
+    Lines entries = Join({cache, {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}, more});
+    std::ranges::sort(entries);
+    return entries;
+}
 
 // A game at r987 in a directory of its own, set up for unattended updates to r990.
 class UnattendedUpdateTest : public testing::Test {
