@@ -4,8 +4,8 @@
 #
 #   tools/serve-folder.sh start nginx|lighttpd FOLDER STATE [RATE]
 #       starts the server in the background; STATE (made when missing) keeps its configuration,
-#       logs and process id, and STATE/port the port. RATE (nginx only, as nginx's limit_rate
-#       takes it, for example 20m) limits what each connection is sent per second.
+#       logs and process id, and STATE/port the port. RATE (as nginx's limit_rate takes it: bytes,
+#       or with k or m, for example 20m) limits what each connection is sent per second.
 #   tools/serve-folder.sh stop STATE
 #       stops the server that start left in STATE.
 set -euo pipefail
@@ -66,8 +66,17 @@ http {
 CONF
 }
 
+# The rate in kilobytes, as lighttpd takes it.
+kilobytes() {
+    case $1 in
+    *[kK]) echo "${1%?}" ;;
+    *[mM]) echo $((${1%?} * 1024)) ;;
+    *) echo $(($1 / 1024)) ;;
+    esac
+}
+
 write_lighttpd_conf() {
-    local folder=$1 state=$2 port=$3
+    local folder=$1 state=$2 port=$3 rate=$4
     cat >"$state/lighttpd.conf" <<CONF
 server.document-root = "$folder"
 server.bind = "127.0.0.1"
@@ -76,6 +85,9 @@ server.pid-file = "$state/server.pid"
 server.errorlog = "$state/error.log"
 mimetype.assign = (".zip" => "application/zip", ".txt" => "text/plain")
 CONF
+    if [[ -n $rate ]]; then
+        echo "connection.kbytes-per-second = $(kilobytes "$rate")" >>"$state/lighttpd.conf"
+    fi
 }
 
 start() {
@@ -92,8 +104,7 @@ start() {
         /usr/sbin/nginx -c "$state/nginx.conf" -p "$state" -e "$state/error.log"
         ;;
     lighttpd)
-        [[ -z $rate ]] || { echo "$me: lighttpd takes no rate here" >&2; exit 2; }
-        write_lighttpd_conf "$folder" "$state" "$port"
+        write_lighttpd_conf "$folder" "$state" "$port" "$rate"
         /usr/sbin/lighttpd -f "$state/lighttpd.conf"
         ;;
     *) usage ;;
