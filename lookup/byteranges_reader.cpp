@@ -1,5 +1,6 @@
 #include "lookup/byteranges_reader.h"
 
+#include "lookup/header_values.h"
 #include "lookup/network_error.h"
 #include "platform/text_rules.h"
 
@@ -18,14 +19,6 @@ bool IsTokenCharacter(char c) {
     constexpr std::string_view kOthers = "!#$%&'*+-.^_`|~";
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
            kOthers.find(c) != std::string_view::npos;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 } // namespace

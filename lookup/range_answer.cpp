@@ -1,5 +1,6 @@
 #include "lookup/range_answer.h"
 
+#include "lookup/header_values.h"
 #include "lookup/network_error.h"
 #include "platform/text_rules.h"
 
@@ -16,14 +17,6 @@ constexpr int kHeadersTooLarge = 431;
 constexpr int kNotImplemented = 501;
 constexpr std::size_t kMaxBoundaryLength = 70;
 
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The characters a boundary may hold; a space, but not at its end.
 bool IsBoundary(std::string_view boundary) {
     constexpr std::string_view kOthers = "'()+_,-./:=? ";
@@ -33,14 +26,6 @@ bool IsBoundary(std::string_view boundary) {
     });
     return allowed && !boundary.empty() && boundary.size() <= kMaxBoundaryLength &&
            boundary.back() != ' ';
-}
-
-std::optional<std::string_view> OnlyValue(const HttpResponseHead& head, std::string_view name) {
-    const std::vector<std::string_view> values = head.ValuesOf(name);
-    if (values.size() != 1) {
-        return std::nullopt;
-    }
-    return values.front();
 }
 
 RangeAnswer Whole(std::string why) {
