@@ -81,6 +81,10 @@ struct MatchCase {
     bool reused;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class EntryMatchTest : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(EntryMatchTest, ReusesOnlyTheSamePackedDataWhoseRoomIsKnown) {
@@ -275,6 +279,20 @@ TEST(DeltaPlanTest, ReusesNoEntryWhoseRoomTheDirectoryLeavesInDoubt) {
     NewPackage tooLarge = Described(pair.next);
     tooLarge.tailOffset = tooLarge.size + 1;
     EXPECT_THAT(PlanDelta(tooLarge, cached, kEveryReuse).whyWhole, HasSubstr("does not agree"));
+}
+
+TEST(DeltaPlanTest, CopiesNothingWhoseLocalHeaderInTheCacheIsDamaged) {
+    const LaidOutEntry game{.name = "game.dat", .packed = kGameData};
+    const LaidOutEntry map{.name = "map.dat", .packed = kMapData};
+    Pair pair{MakeLaidOutZip({game, map}), MakeLaidOutZip({game, map})};
+    pair.cached.bytes[pair.cached.entries[1].localHeaderOffset] = 'X';
+
+    const DeltaDecision decision = PlanOne(pair);
+
+    ASSERT_TRUE(decision.plan);
+    ASSERT_EQ(decision.plan->copies.size(), 1U);
+    EXPECT_EQ(decision.plan->copies[0].sourceOffset, 38U); // game.dat's, after its 38-byte header
+    EXPECT_EQ(Rebuilt(*decision.plan, pair.next.bytes, {&pair.cached}), pair.next.bytes);
 }
 
 TEST(DeltaPlanTest, ARebuiltHeaderOfAnotherLengthIsFound) {
