@@ -6,7 +6,8 @@
 # the limits of nginx and lighttpd on loopback and on a line with 50 ms of round trip: the bytes
 # fetched against the least that must be fetched, the ranges and the requests. Then it serves the
 # newer package with Debian's nginx and lighttpd, each sending at most RATE a second, and prints
-# what the whole download through each takes, the figure a rebuilt package is set against.
+# what the whole download through each takes, directly and through a relay that adds 50 ms of
+# round trip (tools/benchmark/delay_relay.py): the figure a rebuilt package is set against.
 #
 #   tools/benchmark-delta.sh [RATE]      (default 20m, as nginx's limit_rate takes it)
 #
@@ -47,7 +48,11 @@ done
 
 state=$(mktemp -d)
 servers=()
+relays=()
 stop_servers() {
+    for relay in "${relays[@]}"; do
+        kill "$relay" 2>/dev/null || true
+    done
     for server in "${servers[@]}"; do
         tools/serve-folder.sh stop "$state/$server" || true
     done
@@ -55,10 +60,26 @@ stop_servers() {
 }
 trap stop_servers EXIT
 
+# Starts a relay with 50 ms of round trip to port; its port goes into relayed.
+relay_to() {
+    local port_file=$state/relay-$1
+    python3 tools/benchmark/delay_relay.py "$1" 50 "$port_file" </dev/null >/dev/null 2>&1 &
+    relays+=($!)
+    for _ in $(seq 50); do
+        [[ -s $port_file ]] && { relayed=$(cat "$port_file"); return 0; }
+        sleep 0.1
+    done
+    echo "the relay did not start" >&2
+    return 1
+}
+
 echo "== the whole download of r1001 =="
 for server in nginx lighttpd; do
     port=$(tools/serve-folder.sh start "$server" "$packages" "$state/$server" "$rate")
     servers+=("$server")
-    curl -s -o /dev/null -w "$server at $rate/s: %{size_download} bytes in %{time_total} s\n" \
-        "http://127.0.0.1:$port/TRVK-win32-nightly-r1001.zip"
+    relay_to "$port"
+    for line in "direct:$port" "50ms:$relayed"; do
+        curl -s -o /dev/null -w "$server at $rate/s, ${line%%:*}: %{size_download} bytes in %{time_total} s\n" \
+            "http://127.0.0.1:${line##*:}/TRVK-win32-nightly-r1001.zip"
+    done
 done
