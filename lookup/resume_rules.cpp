@@ -1,5 +1,6 @@
 #include "lookup/resume_rules.h"
 
+#include "lookup/header_values.h"
 #include "platform/text_rules.h"
 
 #include <algorithm>
@@ -13,15 +14,6 @@ constexpr int kOk = 200;
 constexpr int kPartialContent = 206;
 constexpr int kPreconditionFailed = 412;
 constexpr int kRangeNotSatisfiable = 416;
-
-// The value of the only header of that name; nothing when it is missing or repeated.
-std::optional<std::string_view> OnlyValue(const HttpResponseHead& head, std::string_view name) {
-    const std::vector<std::string_view> values = head.ValuesOf(name);
-    if (values.size() != 1) {
-        return std::nullopt;
-    }
-    return values.front();
-}
 
 std::optional<std::uint64_t> ParseNumber(std::string_view digits) {
     return text::ParseDigits<std::uint64_t>(digits);

@@ -20,6 +20,8 @@ packages=(
     python3-openssl
     # The sources of the Russian locale in which the tests run unzip.exe once more.
     locales
+    # Real web servers that serve packages in ranges, for the tests and the delta benchmark.
+    nginx lighttpd
 )
 
 missing_packages() {
