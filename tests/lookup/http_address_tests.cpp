@@ -120,8 +120,7 @@ TEST(InAbsoluteForm, NamesTheWholeAddressInTheRequestLine) {
         direct.substr(direct.find("\r\n") + 2);
     EXPECT_EQ(InAbsoluteForm(direct, address), expected);
     EXPECT_EQ(InAbsoluteForm(direct, address, "Proxy-Authorization: Basic dTpw\r\n"),
-              expected.substr(0, expected.size() - 2) +
-                  "Proxy-Authorization: Basic dTpw\r\n\r\n");
+              expected.substr(0, expected.size() - 2) + "Proxy-Authorization: Basic dTpw\r\n\r\n");
 
     const HttpAddress plain = ParseHttpAddress("http://nightly.example/devs/rev");
     EXPECT_TRUE(InAbsoluteForm(BuildGetRequest(plain), plain)

@@ -33,7 +33,8 @@ TEST(ProxyForScheme, PicksTheEntryOfTheExchangesScheme) {
         {" ; ", true, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ProxyForScheme(c.list, c.secure), c.proxy) << c.list << (c.secure ? " https" : "");
+        EXPECT_EQ(ProxyForScheme(c.list, c.secure), c.proxy)
+            << c.list << (c.secure ? " https" : "");
     }
 }
 

@@ -86,13 +86,14 @@ TEST_F(ProxyRoutesTest, TheMachinesSettingServesWhereTheUserHasNone) {
 TEST_F(ProxyRoutesTest, AScriptIsAskedOncePerServerAndItsDirectIsTheAnswer) {
     system_.user = ProxySettings{.scriptUrl = kScript, .proxyList = "10.9.9.9:80"};
     system_.answers[kScript] = {.answered = true, .proxyList = "10.0.0.8:3128"};
-    const ProxyRoute viaScript{.proxy = kSquid, .origin = ProxyOrigin::Script, .scriptUrl = kScript};
+    const ProxyRoute viaScript{
+        .proxy = kSquid, .origin = ProxyOrigin::Script, .scriptUrl = kScript};
     EXPECT_EQ(RouteTo("http://nightly.example/devs/rev"), viaScript);
     EXPECT_EQ(RouteTo("http://nightly.example/win32/a.zip"), viaScript);
     EXPECT_EQ(RouteTo("http://Nightly.Example:80/"), viaScript);
     system_.answers[kScript] = {.answered = true, .proxyList = ""};
-    EXPECT_EQ(RouteTo("https://nightly.example/"), (ProxyRoute{.origin = ProxyOrigin::Script,
-                                                                .scriptUrl = kScript}));
+    EXPECT_EQ(RouteTo("https://nightly.example/"),
+              (ProxyRoute{.origin = ProxyOrigin::Script, .scriptUrl = kScript}));
     EXPECT_EQ(system_.asked, (std::vector<std::string>{kScript + " http://nightly.example:80/",
                                                        kScript + " https://nightly.example:443/"}));
     EXPECT_EQ(system_.userReads, 1);
