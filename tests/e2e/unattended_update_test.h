@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace e2e {
 
 // Updates without a question, a change log or the game's start: only the windows of the work.
@@ -22,5 +24,17 @@ protected:
 
     EndToEndRun run_{true, "game"};
 };
+
+// Whether lines holds wanted as one run of lines; the lines it holds when not.
+inline testing::AssertionResult HoldsInOrder(const Lines& lines, const Lines& wanted) {
+    if (std::ranges::search(lines, wanted).begin() != lines.end()) {
+        return testing::AssertionSuccess();
+    }
+    auto failure = testing::AssertionFailure() << "the run log holds:\n";
+    for (const std::string& line : lines) {
+        failure << "  |" << line << "|\n";
+    }
+    return failure;
+}
 
 } // namespace e2e

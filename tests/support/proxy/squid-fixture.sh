@@ -47,6 +47,8 @@ http_access deny CONNECT refusing
 http_access allow localhost
 http_access deny all
 cache deny all
+# The tests' servers answer one request per connection.
+server_persistent_connections off
 cache_mem 8 MB
 cache_effective_user $user
 pid_filename $state/squid.pid
