@@ -96,6 +96,14 @@ TEST_F(ProxyExchangeTest, AConfigurationScriptPicksTheProxy) {
     EXPECT_TRUE(SquidLogged(SquidOpenProxy() + " GET " + server_.Url("/devs/rev") + " 200"));
 }
 
+// Where the user's options name no proxy (Wine's default: detection on, which finds nothing).
+TEST_F(ProxyExchangeTest, TheMachinesSettingServesWhereTheUserHasNone) {
+    test_support::RemoveInternetOptions();
+    const test_support::MachineProxyInForce machine(SquidOpenProxy(), "<-loopback>");
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 990);
+    EXPECT_TRUE(SquidLogged(SquidOpenProxy() + " GET " + server_.Url("/devs/rev") + " 200"));
+}
+
 TEST_F(ProxyExchangeTest, AProxyThatIsDownIsNamed) {
     const std::string down = "127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort());
     const InternetOptionsInForce options({.proxy = down, .bypass = "<-loopback>"});

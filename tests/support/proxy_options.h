@@ -27,6 +27,18 @@ public:
     ~InternetOptionsInForce();
 };
 
+// The machine's WinHTTP proxy (as "netsh winhttp set proxy" sets it) for as long as the object
+// lives; then none again.
+class MachineProxyInForce {
+public:
+    MachineProxyInForce(const std::string& proxy, const std::string& bypass);
+    MachineProxyInForce(const MachineProxyInForce&) = delete;
+    MachineProxyInForce& operator=(const MachineProxyInForce&) = delete;
+    MachineProxyInForce(MachineProxyInForce&&) = delete;
+    MachineProxyInForce& operator=(MachineProxyInForce&&) = delete;
+    ~MachineProxyInForce();
+};
+
 // Removes the value if a test before left it.
 void RemoveInternetOptions();
 

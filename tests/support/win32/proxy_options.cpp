@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <winhttp.h>
 
 namespace test_support {
 
@@ -73,6 +74,20 @@ InternetOptionsInForce::InternetOptionsInForce(const InternetOptions& options) {
 
 InternetOptionsInForce::~InternetOptionsInForce() {
     RemoveInternetOptions();
+}
+
+MachineProxyInForce::MachineProxyInForce(const std::string& proxy, const std::string& bypass) {
+    std::wstring wideProxy(proxy.begin(), proxy.end());
+    std::wstring wideBypass(bypass.begin(), bypass.end());
+    WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, wideProxy.data(), wideBypass.data()};
+    if (WinHttpSetDefaultProxyConfiguration(&info) == FALSE) {
+        throw std::runtime_error("cannot set the machine's proxy");
+    }
+}
+
+MachineProxyInForce::~MachineProxyInForce() {
+    WINHTTP_PROXY_INFO none{WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr};
+    WinHttpSetDefaultProxyConfiguration(&none);
 }
 
 void RemoveInternetOptions() {
