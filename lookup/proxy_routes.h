@@ -34,9 +34,9 @@ enum class ProxyOrigin { Fixed, Script, Detection, Machine };
 
 // The way to one server: directly, or through proxy.
 struct ProxyRoute {
-    std::optional<ProxyServer> proxy;
+    std::optional<ProxyServer> proxy{};
     ProxyOrigin origin = ProxyOrigin::Fixed;
-    std::string scriptUrl; // the script that named the proxy, when origin is Script
+    std::string scriptUrl{}; // the script that named the proxy, when origin is Script
 
     bool operator==(const ProxyRoute&) const = default;
 };

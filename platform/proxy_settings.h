@@ -11,9 +11,9 @@ namespace platform {
 // One of the system's proxy settings as it keeps them, in UTF-8.
 struct ProxySettings {
     bool autoDetect = false; // find a configuration script on the network
-    std::string scriptUrl;   // the address of an automatic configuration script, or empty
-    std::string proxyList;   // the fixed proxy: "host:port" or "http=host:port;https=...", or empty
-    std::string bypassList;  // the servers reached without the fixed proxy
+    std::string scriptUrl{}; // the address of an automatic configuration script, or empty
+    std::string proxyList{}; // the fixed proxy: "host:port" or "http=host:port;https=...", or empty
+    std::string bypassList{}; // the servers reached without the fixed proxy
 };
 
 // The current user's Internet options; nothing when the user has none.
@@ -28,7 +28,7 @@ struct ProxyScriptAnswer {
     // False when no script was found on the network, or the script could not be fetched or run,
     // or no answer came within the limit.
     bool answered = false;
-    std::string proxyList; // the proxies the script names; empty for DIRECT
+    std::string proxyList{}; // the proxies the script names; empty for DIRECT
 };
 
 // Runs the configuration script at scriptUrl, or the one that automatic detection finds on the

@@ -1,13 +1,11 @@
 #include "platform/proxy_settings.h"
 
-#include "platform/tcp_connection.h"
 #include "platform/win32/scoped_handles.h"
+#include "platform/win32/unjoined_thread.h"
 #include "platform/win32/wide_text.h"
 
-#include <algorithm>
 #include <memory>
 
-#include <process.h>
 #include <windows.h>
 #include <winhttp.h>
 
@@ -72,29 +70,6 @@ void Ask(ScriptQuestion& question) {
     }
 }
 
-unsigned __stdcall RunQuestion(void* argument) {
-    const std::unique_ptr<std::shared_ptr<ScriptQuestion>> share(
-        static_cast<std::shared_ptr<ScriptQuestion>*>(argument));
-    Ask(**share);
-    SetEvent((*share)->answered.get());
-    return 0;
-}
-
-// Starts the resolution on a thread that nobody waits for; false when it cannot start.
-bool StartQuestion(const std::shared_ptr<ScriptQuestion>& question) {
-    if (!question->answered) {
-        return false;
-    }
-    auto share = std::make_unique<std::shared_ptr<ScriptQuestion>>(question);
-    const auto thread = _beginthreadex(nullptr, 0, &RunQuestion, share.get(), 0, nullptr);
-    if (thread == 0) {
-        return false;
-    }
-    static_cast<void>(share.release()); // the thread's share now
-    const win32::UniqueKernelHandle unjoined(reinterpret_cast<HANDLE>(thread));
-    return true;
-}
-
 } // namespace
 
 std::optional<ProxySettings> CurrentUserProxySettings() {
@@ -127,28 +102,16 @@ ProxyScriptAnswer AskProxyScript(const std::string& url, const std::string& scri
                                  std::chrono::milliseconds limit, const StopSignal* stop) {
     const auto question = std::make_shared<ScriptQuestion>(
         win32::Widen(url), scriptUrl.empty() ? std::wstring() : win32::Widen(scriptUrl));
-    if (!StartQuestion(question)) {
+    if (!question->answered || !win32::StartUnjoinedThread([question] {
+            Ask(*question);
+            SetEvent(question->answered.get());
+        })) {
         return {};
     }
-    const Clock::time_point deadline = Clock::now() + limit;
-    for (;;) {
-        if (stop != nullptr && stop->Requested()) {
-            throw TcpStopped("The transfer was stopped");
-        }
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) {
-            return {};
-        }
-        Clock::duration wait = deadline - now;
-        if (stop != nullptr) {
-            wait = std::min<Clock::duration>(wait, kStopPollInterval);
-        }
-        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-        if (WaitForSingleObject(question->answered.get(), static_cast<DWORD>(milliseconds)) ==
-            WAIT_OBJECT_0) {
-            return question->answer;
-        }
+    if (!win32::AwaitAnswer(question->answered.get(), Clock::now() + limit, stop)) {
+        return {};
     }
+    return question->answer;
 }
 
 } // namespace platform
