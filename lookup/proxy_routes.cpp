@@ -48,6 +48,16 @@ ProxyRoute ProxyRoutes::RouteTo(const HttpAddress& address, const platform::Stop
     return route;
 }
 
+void ProxyRoutes::StartRun() {
+    const std::lock_guard lock(mutex_);
+    settingsRead_ = false;
+    machineRead_ = false;
+    detectionFailed_ = false;
+    scriptFailed_ = false;
+    routes_.clear();
+    notes_.clear();
+}
+
 std::vector<std::string> ProxyRoutes::TakeNotes() {
     const std::lock_guard lock(mutex_);
     return std::exchange(notes_, {});

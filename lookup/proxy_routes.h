@@ -55,6 +55,10 @@ public:
     // platform::TcpStopped and leaves the server's route to be found again.
     ProxyRoute RouteTo(const HttpAddress& address, const platform::StopSignal* stop);
 
+    // Begins a new run: the settings are read again, every server is asked about again, and
+    // nothing of the run before is noted.
+    void StartRun();
+
     // One run-log item for each server that a route through a proxy was found for since the last
     // call, in the order they were found.
     std::vector<std::string> TakeNotes();
@@ -83,6 +87,9 @@ std::string DescribeProxyRoute(const std::string& serverKey, const ProxyRoute& r
 
 // The routes of this run, on the system's own settings.
 ProxyRoutes& RunProxyRoutes();
+
+// RunProxyRoutes().StartRun(), at the start of an update run.
+void StartProxyRun();
 
 // RunProxyRoutes().TakeNotes(): what the run log should say of the proxies met since the last call.
 std::vector<std::string> TakeProxyNotes();

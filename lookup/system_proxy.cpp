@@ -30,6 +30,10 @@ ProxyRoutes& RunProxyRoutes() {
     return routes;
 }
 
+void StartProxyRun() {
+    RunProxyRoutes().StartRun();
+}
+
 std::vector<std::string> TakeProxyNotes() {
     return RunProxyRoutes().TakeNotes();
 }

@@ -154,6 +154,16 @@ TEST_F(ProxyRoutesTest, EachServerReachedThroughAProxyIsNotedOnceWithoutTheScrip
     EXPECT_TRUE(routes_.TakeNotes().empty());
 }
 
+TEST_F(ProxyRoutesTest, ANewRunReadsTheSettingsAndAsksAgain) {
+    system_.user = ProxySettings{.autoDetect = true};
+    RouteTo("http://nightly.example/");
+    system_.user = ProxySettings{.proxyList = "10.0.0.8:3128"};
+    routes_.StartRun();
+    EXPECT_EQ(RouteTo("http://nightly.example/").proxy, kSquid);
+    EXPECT_EQ(routes_.TakeNotes().size(), 1U);
+    EXPECT_EQ(system_.userReads, 2);
+}
+
 TEST(DescribeProxyRoute, SaysHowTheProxyWasFound) {
     const struct {
         ProxyOrigin origin;
