@@ -4,6 +4,7 @@
 #include "lookup/file_download.h"
 #include "lookup/http_exchange.h"
 #include "lookup/package_signature.h"
+#include "lookup/proxy_routes.h"
 #include "lookup/revision_document.h"
 #include "lookup/server_addresses.h"
 #include "lookup/signed_document.h"
@@ -32,7 +33,20 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
                                   progress != nullptr ? &progress->Stop() : nullptr);
         }
     };
-    TransferToFile(url, localPath, progress, {.check = check}, notes);
+    // The proxy to the server, if one is new to the run, is named before what the download met.
+    const auto noteProxies = [notes] {
+        if (notes != nullptr) {
+            const std::vector<std::string> proxies = TakeProxyNotes();
+            notes->insert(notes->begin(), proxies.begin(), proxies.end());
+        }
+    };
+    try {
+        TransferToFile(url, localPath, progress, {.check = check}, notes);
+    } catch (...) {
+        noteProxies();
+        throw;
+    }
+    noteProxies();
 }
 
 std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop,

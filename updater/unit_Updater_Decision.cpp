@@ -1,5 +1,6 @@
 #include "updater/unit_Updater.h"
 
+#include "lookup/proxy_routes.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/text_rules.h"
 #include "updater/revision_source.h"
@@ -63,9 +64,19 @@ UpgradeQuestion ComposeReinstallQuestion(std::int32_t target, const std::string&
 std::int32_t TUpdater::GetTargetRevision(TRunLog& log) const {
     const std::string url = RevisionDocumentUrl(FRevisionLookupSource);
     std::int32_t target = -1;
-    FFrontEnd.RunInBackground([&](const platform::StopSignal& stop) {
-        target = GetRevisionFromUrl(url, &stop, FPackageKey);
-    });
+    // The proxies met so far (the self-update check's too) come first, however the exchange ends.
+    const auto logProxies = [&log] {
+        const std::vector<std::string> notes = TakeProxyNotes();
+        log.insert(log.end(), notes.begin(), notes.end());
+    };
+    try {
+        FFrontEnd.RunInBackground(
+            [&](const platform::StopSignal& stop) { target = GetRevisionFromUrl(url, &stop, FPackageKey); });
+    } catch (...) {
+        logProxies();
+        throw;
+    }
+    logProxies();
     log.push_back("Target Revision: " + FromInteger(target));
     return target;
 }

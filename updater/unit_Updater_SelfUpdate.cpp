@@ -1,5 +1,6 @@
 #include "updater/unit_Updater.h"
 
+#include "lookup/proxy_routes.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/text_rules.h"
 #include "updater/unit_QuitException.h"
@@ -21,6 +22,9 @@ std::string NewVersionMessage(const std::string& title, const std::string& name,
 } // namespace
 
 void TUpdater::CheckForNewUpdaterVersion() {
+    // Every update run, from the command line or the configuration window, begins here: the
+    // system's proxy settings are read again, and the run log names the proxies this run meets.
+    StartProxyRun();
     if (!FCheckForSelfUpdates) {
         return;
     }

@@ -32,4 +32,16 @@ protected:
     EndToEndRun run_{true, "game"};
 };
 
+// Whether lines holds wanted as one run of lines; the lines it holds when not.
+inline testing::AssertionResult HoldsInOrder(const Lines& lines, const Lines& wanted) {
+    if (std::ranges::search(lines, wanted).begin() != lines.end()) {
+        return testing::AssertionSuccess();
+    }
+    auto failure = testing::AssertionFailure() << "the run log holds:\n";
+    for (const std::string& line : lines) {
+        failure << "  |" << line << "|\n";
+    }
+    return failure;
+}
+
 } // namespace e2e

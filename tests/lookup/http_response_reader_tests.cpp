@@ -272,6 +272,22 @@ private:
     std::size_t served_ = 0;
 };
 
+// The answer to a CONNECT: what comes after its head belongs to the tunnel and stays unread.
+TEST(ReadHttpResponseHead, TakesNoByteAfterTheHead) {
+    const std::string bytes = "HTTP/1.1 100 Continue\r\n\r\n"
+                              "HTTP/1.1 200 Connection established\r\nX: y\r\n\r\n\x16\x03";
+    StringByteSource source(bytes);
+    const HttpResponseHead head = ReadHttpResponseHead(source);
+    EXPECT_EQ(head.statusLine, "HTTP/1.1 200 Connection established");
+    EXPECT_EQ(head.statusCode, 200);
+    char rest[8];
+    EXPECT_EQ(std::string(rest, source.Read(rest, sizeof rest)), "\x16\x03");
+
+    const std::string_view cutShort = "HTTP/1.1 200 Connection established\r\n";
+    StringByteSource cut(cutShort);
+    EXPECT_THROW(ReadHttpResponseHead(cut), ConnectionError);
+}
+
 TEST(HttpResponseReaderLimits, RefusesLinesWithoutEnd) {
     for (const char* start : {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK\r\nX-Endless: ",
                               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1",
