@@ -128,14 +128,16 @@ private:
         const auto* const known = std::find_if(kSchemes.begin(), kSchemes.end(), [&](auto& s) {
             return text::EqualIgnoringCase(s.second, name);
         });
-        current_ = known == kSchemes.end() ? std::nullopt
-                                           : std::optional(ProxyChallenge{.scheme = known->first});
-        valid_ = current_.has_value();
+        current_ = ProxyChallenge{};
+        valid_ = known != kSchemes.end();
+        if (valid_) {
+            current_.scheme = known->first;
+        }
         const std::optional<std::string_view> token = Token68();
-        if (token && current_ && current_->scheme != ProxyScheme::Basic) {
-            const std::optional<std::string> bytes = DecodeBase64(*token);
+        if (token && valid_ && current_.scheme != ProxyScheme::Basic) {
+            std::optional<std::string> bytes = DecodeBase64(*token);
             valid_ = bytes.has_value();
-            current_->token = bytes.value_or(std::string());
+            current_.token = std::move(bytes).value_or(std::string());
         }
     }
 
@@ -148,24 +150,24 @@ private:
             SkipElement();
         }
         const bool isRealm = text::EqualIgnoringCase(name, "realm");
-        if (current_ && current_->scheme == ProxyScheme::Basic && isRealm && !realmRead_) {
-            current_->realm = value;
+        if (valid_ && current_.scheme == ProxyScheme::Basic && isRealm && !realmRead_) {
+            current_.realm = value;
             realmRead_ = true;
         }
     }
 
     void Finish(std::vector<ProxyChallenge>& challenges) {
-        if (current_ && valid_) {
-            challenges.push_back(std::move(*current_));
+        if (valid_) {
+            challenges.push_back(std::move(current_));
         }
-        current_.reset();
+        valid_ = false;
         realmRead_ = false;
     }
 
     std::string_view text_;
     std::size_t at_ = 0;
-    std::optional<ProxyChallenge> current_;
-    bool valid_ = false;
+    ProxyChallenge current_;
+    bool valid_ = false; // current_ is a challenge of a known scheme to keep
     bool realmRead_ = false;
 };
 

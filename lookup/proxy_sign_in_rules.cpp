@@ -1,11 +1,29 @@
 #include "lookup/proxy_sign_in_rules.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
 bool UsesToken(ProxyScheme scheme) {
     return scheme != ProxyScheme::Basic;
+}
+
+ProxySignInStep TokenAnswer(ProxyScheme scheme, std::string token) {
+    ProxySignInStep step;
+    step.action = ProxySignInStep::Action::AnswerWithToken;
+    step.scheme = scheme;
+    step.token = std::move(token);
+    return step;
+}
+
+ProxySignInStep CredentialsAnswer(std::string realm, bool refused) {
+    ProxySignInStep step;
+    step.action = ProxySignInStep::Action::AnswerWithCredentials;
+    step.realm = std::move(realm);
+    step.refused = refused;
+    return step;
 }
 
 } // namespace
@@ -20,16 +38,11 @@ ProxySignInStep ProxySignInRules::AfterChallenge(const std::vector<ProxyChalleng
         return challenge.scheme == last && (!UsesToken(last) || !challenge.token.empty());
     });
     if (same != offered_.end() && !UsesToken(last)) {
-        return {.action = ProxySignInStep::Action::AnswerWithCredentials,
-                .scheme = last,
-                .realm = same->realm,
-                .refused = true};
+        return CredentialsAnswer(same->realm, true);
     }
     if (same != offered_.end() && tokenAnswers_ < kMaxTokenAnswers) {
         ++tokenAnswers_;
-        return {.action = ProxySignInStep::Action::AnswerWithToken,
-                .scheme = last,
-                .token = same->token};
+        return TokenAnswer(last, same->token);
     }
     givenUp_.push_back(last);
     return FirstAnswerOffered();
@@ -54,11 +67,9 @@ ProxySignInStep ProxySignInRules::FirstAnswerOffered() {
     }
     answered_ = chosen->scheme;
     if (!UsesToken(chosen->scheme)) {
-        return {.action = ProxySignInStep::Action::AnswerWithCredentials,
-                .scheme = chosen->scheme,
-                .realm = chosen->realm};
+        return CredentialsAnswer(chosen->realm, false);
     }
     // A token in the first challenge of a scheme would continue a context we never began.
     tokenAnswers_ = 1;
-    return {.action = ProxySignInStep::Action::AnswerWithToken, .scheme = chosen->scheme};
+    return TokenAnswer(chosen->scheme, {});
 }
