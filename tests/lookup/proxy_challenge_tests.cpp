@@ -13,13 +13,13 @@ namespace {
 using Scheme = ProxyScheme;
 
 ProxyChallenge Basic(std::string realm = {}) {
-    return {.scheme = Scheme::Basic, .realm = std::move(realm)};
+    return {.scheme = Scheme::Basic, .realm = std::move(realm), .token = {}};
 }
 ProxyChallenge Ntlm(std::string token = {}) {
-    return {.scheme = Scheme::Ntlm, .token = std::move(token)};
+    return {.scheme = Scheme::Ntlm, .realm = {}, .token = std::move(token)};
 }
 ProxyChallenge Negotiate(std::string token = {}) {
-    return {.scheme = Scheme::Negotiate, .token = std::move(token)};
+    return {.scheme = Scheme::Negotiate, .realm = {}, .token = std::move(token)};
 }
 
 struct ChallengeCase {

@@ -13,11 +13,11 @@ namespace {
 using Action = ProxySignInStep::Action;
 using Scheme = ProxyScheme;
 
-const ProxyChallenge kNegotiate{.scheme = Scheme::Negotiate};
-const ProxyChallenge kNtlm{.scheme = Scheme::Ntlm};
-const ProxyChallenge kBasic{.scheme = Scheme::Basic, .realm = "office"};
-const ProxyChallenge kNtlmChallengeToken{.scheme = Scheme::Ntlm, .token = "type 2"};
-const ProxyChallenge kNegotiateToken{.scheme = Scheme::Negotiate, .token = "more"};
+const ProxyChallenge kNegotiate{.scheme = Scheme::Negotiate, .realm = {}, .token = {}};
+const ProxyChallenge kNtlm{.scheme = Scheme::Ntlm, .realm = {}, .token = {}};
+const ProxyChallenge kBasic{.scheme = Scheme::Basic, .realm = "office", .token = {}};
+const ProxyChallenge kNtlmChallengeToken{.scheme = Scheme::Ntlm, .realm = {}, .token = "type 2"};
+const ProxyChallenge kNegotiateToken{.scheme = Scheme::Negotiate, .realm = {}, .token = "more"};
 
 // One 407 and its challenges, or, without any, the failure of the last step's package.
 struct Event {
@@ -27,15 +27,20 @@ struct Event {
 
 const std::optional<std::vector<ProxyChallenge>> kPackageFails;
 
-ProxySignInStep StartToken(Scheme scheme) {
-    return {.action = Action::AnswerWithToken, .scheme = scheme};
-}
 ProxySignInStep ContinueToken(Scheme scheme, std::string token) {
-    return {.action = Action::AnswerWithToken, .scheme = scheme, .token = std::move(token)};
+    return {.action = Action::AnswerWithToken,
+            .scheme = scheme,
+            .token = std::move(token),
+            .realm = {},
+            .refused = false};
+}
+ProxySignInStep StartToken(Scheme scheme) {
+    return ContinueToken(scheme, {});
 }
 ProxySignInStep Credentials(bool refused) {
     return {.action = Action::AnswerWithCredentials,
             .scheme = Scheme::Basic,
+            .token = {},
             .realm = "office",
             .refused = refused};
 }
