@@ -20,6 +20,9 @@ packages=(
     python3-openssl
     # The sources of the Russian locale in which the tests run unzip.exe once more.
     locales
+    # The proxy of the tests of the sign-in, with its Basic helper; Samba's ntlm_auth, which Wine's
+    # NTLM package runs.
+    squid winbind
 )
 
 missing_packages() {

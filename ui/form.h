@@ -74,6 +74,8 @@ inline constexpr unsigned AutoSize = 1U << 8;       // label: sized to its text
 inline constexpr unsigned GroupStart = 1U << 9;     // radio button: first of a group
 inline constexpr unsigned Link = 1U << 10;          // label: clickable, hand pointer over it
 inline constexpr unsigned Password = 1U << 11;      // edit: shows a mark for each character
+inline constexpr unsigned AccessKey = 1U
+                                      << 12; // label: & marks a key that focuses the next control
 } // namespace option
 
 enum class Colour { Inherit, ButtonFace, White, Black, Blue };
