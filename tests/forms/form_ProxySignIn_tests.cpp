@@ -1,9 +1,12 @@
 #include "forms/form_ProxySignIn.h"
+#include "tests/support/process.h"
 #include "tests/support/window_script.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -102,3 +105,39 @@ TEST(ProxySignInForm, CancelAndClosingGiveNothing) {
 }
 
 } // namespace
+
+// What a screen reader reads from outside the program, through the window driver: every text the
+// window shows, the fields named by their labels, and nothing of the password typed.
+TEST(ProxySignInForm, ScreenReadersReadEveryTextButThePassword) {
+    const std::string driver = test_support::WindowsPathOfHostPath(TRVKAU_WINDOW_DRIVER_FILE);
+    const auto runDriver = [&driver](const std::string& arguments) {
+        return test_support::RunProcessCapturingOutput(driver, "\"" + driver + "\" " + arguments,
+                                                       ".", 30000);
+    };
+    std::string read;
+    std::thread reader;
+    WindowScript script(std::chrono::seconds(30));
+    script.Expect(kCaption, [&](Window& window) {
+        window.EnterText("PasswordEdit", "secret");
+        // The driver waits for answers of this thread, which must go on running the window.
+        reader = std::thread([&] {
+            read = runDriver("read \"Proxy sign-in\" 10").output;
+            static_cast<void>(runDriver("press \"Proxy sign-in\" Cancel 10"));
+        });
+    });
+    EXPECT_FALSE(Ask(false, "troll").result);
+    if (reader.joinable()) {
+        reader.join();
+    }
+    // Each field is read by the name of its label, then its value: none for the password.
+    EXPECT_EQ(read, "[Proxy sign-in]\r\n"
+                    "  The proxy 10.0.0.8:3128 asks for a user name and a password.\r\n"
+                    "  User name:\r\n"
+                    "  User name:\r\n"
+                    "  troll\r\n"
+                    "  Password:\r\n"
+                    "  Password:\r\n"
+                    "  [ ] Remember these\r\n"
+                    "  OK\r\n"
+                    "  Cancel\r\n");
+}
