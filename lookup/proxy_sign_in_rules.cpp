@@ -29,18 +29,23 @@ ProxySignInStep CredentialsAnswer(std::string realm, bool refused) {
 } // namespace
 
 ProxySignInStep ProxySignInRules::AfterChallenge(const std::vector<ProxyChallenge>& offered) {
-    offered_ = offered;
     if (!answered_) {
+        offered_ = offered;
         return FirstAnswerOffered();
     }
     const ProxyScheme last = *answered_;
-    const auto same = std::find_if(offered_.begin(), offered_.end(), [&](const auto& challenge) {
+    const auto same = std::find_if(offered.begin(), offered.end(), [&](const auto& challenge) {
         return challenge.scheme == last && (!UsesToken(last) || !challenge.token.empty());
     });
-    if (same != offered_.end() && !UsesToken(last)) {
+    if (same != offered.end() && !UsesToken(last)) {
+        offered_ = offered;
         return CredentialsAnswer(same->realm, true);
     }
-    if (same != offered_.end() && tokenAnswers_ < kMaxTokenAnswers) {
+    // A 407 that continues a sign-in offers nothing but its token (squid's does): what else the
+    // proxy takes is what it offered when the sign-in began.
+    if (same == offered.end()) {
+        offered_ = offered;
+    } else if (tokenAnswers_ < kMaxTokenAnswers) {
         ++tokenAnswers_;
         return TokenAnswer(last, same->token);
     }

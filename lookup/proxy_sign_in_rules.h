@@ -41,7 +41,8 @@ public:
     [[nodiscard]] ProxySignInStep AfterChallenge(const std::vector<ProxyChallenge>& offered);
 
     // The security package could not make the answer of the last step (the user has no sign-in it
-    // knows, the package is missing): the next scheme the last 407 offered.
+    // knows, the package is missing): the next scheme that the proxy offered when the sign-in
+    // began.
     [[nodiscard]] ProxySignInStep AfterPackageFailure();
 
     // The scheme of the last answer sent, if any: a response other than 407 to it was let through.

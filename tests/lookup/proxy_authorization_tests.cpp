@@ -101,8 +101,8 @@ TEST_F(ProxyAuthorizationTest, PackageThatCannotAnswerTheChallengeFallsToBasic) 
     ProxyAuthorization authorization = Authorization();
 
     static_cast<void>(authorization.Answer(ProxyAsks({"NTLM", "Basic realm=\"office\""})));
-    EXPECT_EQ(authorization.Answer(
-                  ProxyAsks({"NTLM " + EncodeBase64(kChallengeMessage), "Basic realm=\"office\""})),
+    // The challenge comes alone, as squid sends it.
+    EXPECT_EQ(authorization.Answer(ProxyAsks({"NTLM " + EncodeBase64(kChallengeMessage)})),
               "Basic dHJvbGw6c2VjcmV0");
     EXPECT_FALSE(authorization.NeedsSameConnection());
     authorization.LetThrough();

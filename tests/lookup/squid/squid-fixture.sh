@@ -1,9 +1,11 @@
 #!/bin/bash
 # Runs Debian's squid on loopback for the tests of the sign-in to a proxy, as the CTest fixture
 # "squid": a proxy that lets a request through only with a Basic sign-in that its basic_ncsa_auth
-# helper accepts, from the users of a password file written here.
+# helper accepts, from the users of a password file written here. With "ntlm" it offers NTLM
+# first, through squid's test helper ntlm_fake_auth, which takes any user that completes the three
+# messages.
 #
-#   squid-fixture.sh start STATE_DIR PORT
+#   squid-fixture.sh start STATE_DIR PORT [ntlm]
 #   squid-fixture.sh stop STATE_DIR
 set -euo pipefail
 command=$1 state=$2
@@ -27,6 +29,7 @@ if [[ $command == stop ]]; then
 fi
 
 port=$3
+ntlm=${4:-}
 stop
 mkdir -p "$state"
 # The users: troll with secret, and a name and password outside ASCII, in UTF-8.
@@ -44,6 +47,7 @@ cache_mem 8 MB
 coredump_dir $state
 shutdown_lifetime 0 seconds
 pinger_enable off
+$([[ $ntlm == ntlm ]] && echo "auth_param ntlm program /usr/lib/squid/ntlm_fake_auth")
 auth_param basic program /usr/lib/squid/basic_ncsa_auth $state/passwd
 auth_param basic realm Trolvik test proxy
 acl signed_in proxy_auth REQUIRED
