@@ -37,9 +37,7 @@ struct GameExecutableCase {
     std::int32_t revision;
 };
 
-void PrintTo(const GameExecutableCase& row, std::ostream* out) {
-    *out << row.fixture;
-}
+void PrintTo(const GameExecutableCase& row, std::ostream* out) { *out << row.fixture; }
 
 class GameExecutableTest : public testing::TestWithParam<GameExecutableCase> {};
 
