@@ -1,8 +1,8 @@
-// The Basic sign-in against a real proxy: Debian's squid with its basic_ncsa_auth helper, started
-// on loopback by the fixture "squid". Each request goes to the proxy in absolute form on a
-// connection of its own, as a test writes it.
+// The sign-in against a real proxy, Debian's squid on loopback, each request written to it in
+// absolute form by the test: Basic with squid's basic_ncsa_auth helper (the fixture "squid"), and
+// the user's own NTLM sign-in with squid's NTLM test helper, ntlm_fake_auth, which takes any user
+// that completes the three messages, with Basic beside it (the fixture "squid_ntlm").
 #include "lookup/http_response_reader.h"
-#include "lookup/network_error.h"
 #include "lookup/proxy_authorization.h"
 #include "platform/tcp_connection.h"
 #include "tests/support/loopback_http_server.h"
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,8 +23,21 @@ using test_support::Reply;
 using test_support::ScriptedProxySignIn;
 
 constexpr std::uint16_t kSquidPort = TRVKAU_TEST_SQUID_PORT;
+constexpr std::uint16_t kSquidNtlmPort = TRVKAU_TEST_SQUID_NTLM_PORT;
 constexpr platform::TcpTimeLimits kLimits{std::chrono::seconds(10), std::chrono::seconds(10),
                                           std::chrono::seconds(10)};
+
+// Reads the responses of a connection, which may stay open between them.
+class ConnectionReader : public ByteSource {
+public:
+    explicit ConnectionReader(platform::TcpConnection& connection) : connection_(connection) {}
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        return connection_.Receive(buffer, capacity);
+    }
+
+private:
+    platform::TcpConnection& connection_;
+};
 
 struct ProxiedResponse {
     HttpResponseHead head;
@@ -40,12 +54,7 @@ ProxiedResponse GetThroughProxy(const std::string& url, const std::string& hostH
         request += "Proxy-Authorization: " + authorization + "\r\n";
     }
     connection->SendAll(request + "Connection: close\r\n\r\n");
-    std::string received;
-    char buffer[4096];
-    for (std::size_t count = 0; (count = connection->Receive(buffer, sizeof buffer)) > 0;) {
-        received.append(buffer, count);
-    }
-    StringByteSource source(received);
+    ConnectionReader source(*connection);
     test_support::StringSink sink;
     ProxiedResponse response;
     ReadHttpResponse(source, sink, [&](const HttpResponseHead& head) { response.head = head; });
@@ -115,6 +124,68 @@ TEST_F(ProxyBasicSignInTest, CancelledSignInEndsTheExchange) {
     signIn_.cancel = true;
     EXPECT_THROW(static_cast<void>(FetchSignedIn(authorization_)), test_support::SignInCancelled);
     EXPECT_TRUE(signIn_.accepted.empty());
+}
+
+// The messages go through the system's NTLM package on one kept-open connection, as the exchange
+// must send them.
+TEST(ProxyNtlmSignIn, GetsThroughByNtlmWhereThePackageCanAnswerElseByBasic) {
+    LoopbackHttpServer origin;
+    origin.Serve("/doc", Reply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"
+                                    "Connection: close\r\n\r\ntroll"));
+    ScriptedProxySignIn signIn;
+    signIn.answers = {{.userName = "troll", .password = "secret"}};
+    ProxyAuthorization authorization("127.0.0.1", kSquidNtlmPort, signIn);
+
+    std::unique_ptr<platform::TcpConnection> connection;
+    std::vector<std::string> answers;
+    std::vector<bool> sameConnection;
+    HttpResponseHead last;
+    std::string body;
+    std::string answer;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const bool keep = connection && authorization.NeedsSameConnection();
+        sameConnection.push_back(keep);
+        if (!keep) {
+            connection = platform::ConnectTcp("127.0.0.1", kSquidNtlmPort, kLimits);
+        }
+        std::string request = "GET " + origin.Url("/doc") +
+                              " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(origin.Port()) +
+                              "\r\n";
+        if (!answer.empty()) {
+            request += "Proxy-Authorization: " + answer + "\r\n";
+        }
+        connection->SendAll(request + "\r\n");
+        ConnectionReader reader(*connection);
+        test_support::StringSink sink;
+        ReadHttpResponse(reader, sink, [&](const HttpResponseHead& head) { last = head; });
+        if (last.statusCode != 407) {
+            authorization.LetThrough();
+            body = sink.TakeText();
+            break;
+        }
+        answer = authorization.Answer(last);
+        answers.push_back(answer.substr(0, answer.find(' ')));
+    }
+
+    EXPECT_EQ(last.statusCode, 200) << last.statusLine;
+    EXPECT_EQ(body, "troll");
+    ASSERT_GE(answers.size(), 2U);
+    // The negotiate message first, on a new connection; the proxy's challenge then comes back on
+    // it with a token.
+    EXPECT_EQ(answers[0], "NTLM");
+    if (answers[1] == "NTLM") {
+        // The package answered the challenge: the third message went on the same connection.
+        EXPECT_EQ(answers.size(), 2U);
+        EXPECT_EQ(sameConnection, (std::vector<bool>{false, false, true}));
+        EXPECT_TRUE(signIn.requests.empty());
+    } else {
+        // The package has no password of the user to answer with (Wine's, where Samba keeps
+        // none): Basic, on a new connection, with the credentials of the sign-in.
+        EXPECT_EQ(answers, (std::vector<std::string>{"NTLM", "Basic"}));
+        EXPECT_EQ(sameConnection, (std::vector<bool>{false, false, false}));
+        ASSERT_EQ(signIn.requests.size(), 1U);
+        EXPECT_EQ(signIn.accepted.size(), 1U);
+    }
 }
 
 } // namespace
