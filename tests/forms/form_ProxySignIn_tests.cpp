@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -21,7 +22,14 @@ struct Answer {
     std::string userName;
     std::string password;
     bool remember = false;
+
+    bool operator==(const Answer&) const = default;
 };
+
+void PrintTo(const Answer& answer, std::ostream* out) {
+    *out << (answer.result ? "OK " : "Cancel ") << answer.userName << " / " << answer.password
+         << (answer.remember ? " remembered" : "");
+}
 
 Answer Ask(bool refused, std::string userName) {
     Answer answer{
@@ -46,11 +54,10 @@ TEST(ProxySignInForm, GivesTheUserNameThePasswordAndTheBoxWithoutShowingThePassw
             entered.PressKey(Key::Enter);
         });
     });
-    const Answer answer = Ask(false, "");
-    EXPECT_TRUE(answer.result);
-    EXPECT_EQ(answer.userName, "Tr\xc3\xb8ll");
-    EXPECT_EQ(answer.password, "p\xc3\xa4ss word");
-    EXPECT_TRUE(answer.remember);
+    EXPECT_EQ(Ask(false, ""), (Answer{.result = true,
+                                      .userName = "Tr\xc3\xb8ll",
+                                      .password = "p\xc3\xa4ss word",
+                                      .remember = true}));
 }
 
 TEST(ProxySignInForm, AfterARefusalTheKnownUserNameIsShownAndThePasswordAskedFor) {
@@ -64,11 +71,9 @@ TEST(ProxySignInForm, AfterARefusalTheKnownUserNameIsShownAndThePasswordAskedFor
         window.EnterText("PasswordEdit", "second");
         window.Click("OkButton");
     });
-    const Answer answer = Ask(true, "troll");
-    EXPECT_TRUE(answer.result);
-    EXPECT_EQ(answer.userName, "troll");
-    EXPECT_EQ(answer.password, "second");
-    EXPECT_FALSE(answer.remember);
+    EXPECT_EQ(
+        Ask(true, "troll"),
+        (Answer{.result = true, .userName = "troll", .password = "second", .remember = false}));
 }
 
 TEST(ProxySignInForm, AccessKeysReachTheFields) {
