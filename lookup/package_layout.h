@@ -6,19 +6,9 @@
 #include <optional>
 #include <string>
 
-// One entry of a package's central directory, with what tells whether two packages hold the same
-// packed bytes for it and where they lie.
-struct PackageEntry {
-    std::string name;
-    std::uint32_t crc32 = 0;
-    std::uint64_t packedSize = 0;
-    std::uint64_t size = 0; // unpacked
-    std::uint16_t method = 0;
-    std::uint16_t flags = 0;
-    std::uint64_t localHeaderOffset = 0;
-
-    bool operator==(const PackageEntry&) const = default;
-};
+// One entry of a package's central directory: what tells whether two packages hold the same packed
+// bytes for it and where they lie.
+using PackageEntry = ZipDirectoryEntry;
 
 // The fixed part of a local header, before its name and extra field.
 inline constexpr std::uint64_t kLocalHeaderFixedSize = 30;

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,10 +41,15 @@ private:
 
 // Few names, checksums and sizes, so that entries of the packages often match.
 PackageEntry TakeEntry(Numbers& numbers, std::uint64_t fileSize) {
-    return {.name = std::string(1, static_cast<char>('a' + numbers.Below(4, 1))),
-            .crc32 = static_cast<std::uint32_t>(numbers.Below(3, 1)),
-            .packedSize = numbers.Take(2),
-            .size = numbers.Below(3, 1),
+    // Taken in this order, so that the seeds keep their meaning.
+    std::string name(1, static_cast<char>('a' + numbers.Below(4, 1)));
+    const auto crc32 = static_cast<std::uint32_t>(numbers.Below(3, 1));
+    const std::uint64_t packedSize = numbers.Take(2);
+    const std::uint64_t size = numbers.Below(3, 1);
+    return {.name = std::move(name),
+            .size = size,
+            .crc32 = crc32,
+            .packedSize = packedSize,
             .method = static_cast<std::uint16_t>(numbers.Below(2, 1) * 8),
             .flags = static_cast<std::uint16_t>(numbers.Take(1) & 0x49U),
             .localHeaderOffset = numbers.Below(fileSize + 1, 3)};

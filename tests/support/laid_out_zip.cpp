@@ -22,9 +22,9 @@ void AppendU32(std::string& out, std::uint32_t value) {
 
 PackageEntry Describe(const LaidOutEntry& laidOut, std::uint64_t offset) {
     return {.name = laidOut.name,
+            .size = laidOut.packed.size(),
             .crc32 = Crc32(laidOut.packed),
             .packedSize = laidOut.packed.size(),
-            .size = laidOut.packed.size(),
             .method = 0,
             .flags = static_cast<std::uint16_t>(
                 laidOut.flags | (laidOut.descriptor == Descriptor::None ? 0 : kDescriptorFlag)),
