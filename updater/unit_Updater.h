@@ -2,10 +2,12 @@
 
 #include "lookup/package_signature.h"
 #include "updater/run_log.h"
+#include "updater/update_decision.h"
 #include "updater/update_front_end.h"
 #include "updater/updater_version.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ public:
     bool FAutoClearZipCache = true;
     bool FShouldTrolvikBeStarted = true;
     TRevisionSource FRevisionLookupSource = rsLastNightly;
+    // The revision that runs keep the game at, whatever the source offers; none: the latest.
+    std::optional<std::int32_t> FPinnedRevision;
     std::int32_t FUpdaterVersionNumber = kUpdaterVersionNumber;
     std::string FUpdaterVersion = kUpdaterVersion;
 
@@ -47,7 +51,7 @@ public:
     // report that the file could not be written.
     virtual ~TUpdater();
 
-    // The nine stored settings are described once, in a table that these three walk.
+    // The ten stored settings are described once, in a table that these three walk.
     void LoadSettings();
     // Throws Exception "Unable to write to <FConfPath>" at the first write the system refuses.
     void SaveSettings() const;
@@ -65,15 +69,14 @@ public:
     // "Trolvik Auto Update " and the version text: the program's title.
     [[nodiscard]] std::string Title() const;
 
-    // The update decision: target and installed revision, the question, then Update.
+    // The update decision: the facts gathered, the decision of DecideUpdate logged, asked and
+    // carried out.
     void CheckForUpdates(TRunLog& log, bool ForceUpdate);
     // The revision that the chosen source offers; network and conversion errors leave unchanged.
-    [[nodiscard]] std::int32_t GetTargetRevision(TRunLog& log) const;
-    // -1 without a look when ForceUpdate is set. After an unpacking that did not finish, the
-    // revision installed before it (when that is not known: -1, and ForceUpdate set). An
-    // unreadable revision is shown as a warning: Abort quits, anything else sets ForceUpdate and
-    // gives -1.
-    [[nodiscard]] std::int32_t GetInstalledRevision(TRunLog& log, bool& ForceUpdate) const;
+    [[nodiscard]] std::int32_t GetOfferedRevision() const;
+    // The offered revision, the pin, and unless ForceUpdate what trolvik.exe says and the record
+    // of an unpacking that did not finish.
+    [[nodiscard]] UpdateFacts GatherUpdateFacts(bool ForceUpdate) const;
     // Brings the game to TargetRevision: package, unpacking, then the change log unless it is
     // switched off.
     void Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdate);
