@@ -22,6 +22,7 @@ struct Settings {
     bool askBeforeUpdate = true;
     bool startGame = true;
     int revisionSource = 0;
+    int pinnedRevision = 0; // 0: none, no key in the file
 
     bool operator==(const Settings&) const = default;
 };

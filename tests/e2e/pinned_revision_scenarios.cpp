@@ -1,0 +1,75 @@
+// A game kept at a chosen revision: unattended runs bring it there and leave it there whatever the
+// nightly server offers, until the settings file no longer names the revision.
+#include "tests/e2e/end_to_end_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace e2e;
+
+const Settings kPinned{.skipChangeLog = true, .startGame = false, .pinnedRevision = 988};
+const Settings kFollowing{.skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
+
+const Lines kNotStarted{"User don't want Trolvik to be started"};
+
+Lines PinnedTarget() {
+    return {"procedure CheckForUpdates", "ForceUpdate = False",
+            "Target Revision: 988 (pinned; Last Nightly offers 990)"};
+}
+
+Lines RunLogOf(const EndToEndRun& run, const Settings& settings, const Lines& decisionOn) {
+    return Join(
+        {SettingsBlock(settings, run.SettingsPath(), run.GameDirectory()), run.Expand(decisionOn)});
+}
+
+void RunUnattended(EndToEndRun& run) {
+    run.StartProgram("/auto");
+    ASSERT_EQ(run.WaitForProgramEnd(), 0u);
+}
+
+TEST(PinnedRevisionTest, UnattendedRunsStayAtThePinnedRevisionUntilTheKeyIsGone) {
+    EndToEndRun run(true, "game");
+    run.InstallGame("r987");
+    run.WriteSettings(kPinned);
+    run.OfferRevisions(990, 988);
+    run.ServePackage(988);
+    run.ServePackage(990);
+    run.AnnounceUpdaterVersion(3);
+
+    // No question: the user chose the revision.
+    RunUnattended(run);
+    EXPECT_EQ(run.InstalledGame(), "r988");
+    EXPECT_EQ(run.RunLogLines(),
+              RunLogOf(run, kPinned,
+                       Join({PinnedTarget(),
+                             InstalledRevision(987),
+                             RevisionsDiffer(),
+                             {"Trolvik stays at the pinned revision, so just update"},
+                             DownloadedPackage("LastNightly", 988),
+                             Unpacking("LastNightly", 988),
+                             kNotStarted})));
+    EXPECT_EQ(run.SavedSettings(), SettingsFileLines(kPinned, run.GameDirectory()));
+
+    RunUnattended(run);
+    EXPECT_EQ(run.InstalledGame(), "r988");
+    EXPECT_EQ(run.RunLogLines(),
+              RunLogOf(run, kPinned,
+                       Join({PinnedTarget(),
+                             InstalledRevision(988),
+                             {"Pre checking if reported revision for current revision source is "
+                              "diferent than installed"},
+                             kNotStarted})));
+
+    run.WriteSettings(kFollowing);
+    RunUnattended(run);
+    EXPECT_EQ(run.InstalledGame(), "r990");
+    EXPECT_EQ(run.RunLogLines(),
+              RunLogOf(run, kFollowing,
+                       Join({CheckForUpdates(false, 990), InstalledRevision(988), RevisionsDiffer(),
+                             UpdateWithoutAsking(), DownloadedPackage("LastNightly", 990),
+                             Unpacking("LastNightly", 990), kNotStarted})));
+    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990}));
+}
+
+} // namespace
