@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/package_signature.h"
+#include "updater/install_history.h"
 #include "updater/run_log.h"
 #include "updater/update_decision.h"
 #include "updater/update_front_end.h"
@@ -108,6 +109,16 @@ public:
     // Makes sure the package of revision is at GetZipFilePath: found, copied from the other
     // source's directory or downloaded. A failed download is logged, shown and raised again.
     void MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const;
+
+    // The history of the installs into the game directory, kept in its package cache; an unreadable
+    // one is empty.
+    [[nodiscard]] std::string GetInstallHistoryPath() const;
+    [[nodiscard]] std::vector<InstallHistoryEntry> GetInstallHistory() const;
+    // Adds the unpacking of the package at zipFilePath from the current source to the history;
+    // installed is false when it failed. A history that cannot be written is left as it is.
+    void RecordInstall(const std::string& zipFilePath, bool installed) const noexcept;
+    // The revisions whose packages lie in either cache directory.
+    [[nodiscard]] std::vector<std::int32_t> GetCachedRevisions() const;
 
 private:
     UpdateFrontEnd& FFrontEnd;

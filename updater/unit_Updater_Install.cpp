@@ -44,11 +44,13 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
                           ExecutablesPresent(PackageEntries(zipFilePath), FTrolvikDir));
     BeginUnfinishedInstall(FTrolvikDir, FInstalledRevision);
     if (!Unzip(zipFilePath, log)) {
+        RecordInstall(zipFilePath, false);
         log.emplace_back("Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
                          "because Unzip failed");
         throw EQuitException("Unzip failed");
     }
     FinishUnfinishedInstall(FTrolvikDir);
+    RecordInstall(zipFilePath, true);
 }
 
 bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {

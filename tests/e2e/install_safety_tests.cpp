@@ -183,7 +183,7 @@ TEST_P(RefusedPackageTest, LeavesTheCacheAndIsFetchedAgainByTheNextRun) {
     EXPECT_EQ(run_.DownloadedPackages(), (std::vector<int>{990, 990}));
     EXPECT_THAT(run_.DifferencesFrom(PackageEntries(990)), IsEmpty());
     EXPECT_FALSE(run_.UnfinishedInstallRecordExists());
-    EXPECT_EQ(run_.GameDirectoryEntries(), GameFolderWith(CacheWith({990}, {})));
+    EXPECT_EQ(run_.GameDirectoryEntries(), GameFolderWith(CacheAfterInstall({990}, {})));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -165,4 +165,10 @@ Lines CacheWith(const std::vector<int>& lastNightly, const std::vector<int>& coo
     return entries;
 }
 
+Lines CacheAfterInstall(const std::vector<int>& lastNightly,
+                        const std::vector<int>& coopPublicServer) {
+    return Join(
+        {CacheWith(lastNightly, coopPublicServer), {"AutoUpdateCache\\install_history.txt"}});
+}
+
 } // namespace e2e
