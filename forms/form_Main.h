@@ -33,8 +33,10 @@ private:
     void ExplainTheWayBack();
     void AboutBtnClick();
     void btnSaveAndAutoUpdateClick();
+    void RevisionBtnClick();
 
     void ShowDefaultButtonCaption();
+    void ShowPinnedRevision();
     [[nodiscard]] bool UserWantsInstall() const;
     void RunUpdate(bool force);
 
@@ -52,6 +54,8 @@ private:
     ui::CheckBox SkipGUICB;
     ui::Button AboutBtn;
     ui::Button btnSaveAndAutoUpdate;
+    ui::Label PinnedRevisionLbl;
+    ui::Button RevisionBtn;
 
     bool FLoading = false;
 };

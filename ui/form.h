@@ -48,6 +48,7 @@ enum class ControlKind {
     Picture,
     Rectangle, // filled with its colour (white), framed thinly in its text colour (black)
     Rule,      // a bar filled with its colour (black)
+    Edit,      // one line of text that the user types; its caption is the text
 };
 
 // The edges of the client area that a control keeps its distance to when the form is resized.
@@ -194,6 +195,13 @@ public:
     void AddLine(const std::string& line);
     void SetLines(const std::vector<std::string>& lines);
     [[nodiscard]] std::string Text() const;
+};
+
+// The text is the caption: Caption reads what the user typed, SetCaption replaces it.
+class Edit : public Control {
+public:
+    using Control::Control;
+    static constexpr ControlKind Kind = ControlKind::Edit;
 };
 
 class ProgressBar : public Control {

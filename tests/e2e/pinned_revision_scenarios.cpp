@@ -2,6 +2,7 @@
 // nightly server offers, until the settings file no longer names the revision.
 #include "tests/e2e/end_to_end_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,6 +11,8 @@ using namespace e2e;
 
 const Settings kPinned{.skipChangeLog = true, .startGame = false, .pinnedRevision = 988};
 const Settings kFollowing{.skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
+
+constexpr const char* kTitle = "Trolvik Auto Update 1.1";
 
 const Lines kNotStarted{"User don't want Trolvik to be started"};
 
@@ -70,6 +73,54 @@ TEST(PinnedRevisionTest, UnattendedRunsStayAtThePinnedRevisionUntilTheKeyIsGone)
                              UpdateWithoutAsking(), DownloadedPackage("LastNightly", 990),
                              Unpacking("LastNightly", 990), kNotStarted})));
     EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990}));
+}
+
+// From the configuration window: back to the revision installed before, whose package the cache
+// still holds, and later to the latest again. Each choice is followed by an update run, which
+// starts the game and so ends the program.
+TEST(PinnedRevisionTest, TheConfigurationWindowGoesBackAndFollowsTheLatestAgain) {
+    EndToEndRun run(true, "game");
+    const Settings keeping{.autoClearZipCache = false, .skipChangeLog = true};
+    run.InstallGame("r987");
+    run.WriteSettings(
+        {.autoClearZipCache = false, .skipChangeLog = true, .askBeforeUpdate = false});
+    run.AnnounceUpdaterVersion(3);
+    run.ServePackage(988);
+    run.ServePackage(990);
+    run.OfferRevisions(988, 988);
+    RunUnattended(run);
+    run.OfferRevisions(990, 988);
+    RunUnattended(run);
+    ASSERT_EQ(run.InstalledGame(), "r990");
+    run.WriteSettings(keeping);
+
+    run.StartProgram("");
+    EXPECT_THAT(run.MeetWindow({.caption = kTitle, .button = "Revision..."}),
+                testing::Contains("Follows the latest"));
+    const Lines shown =
+        run.MeetWindow({.caption = "Revision of Trolvik", .button = "Install and stay at it"});
+    EXPECT_THAT(shown, testing::Contains("Installed now: r990"));
+    EXPECT_THAT(shown,
+                testing::Contains("Updates follow the latest revision of \"Last Nightly\"."));
+    EXPECT_THAT(shown, testing::Contains(testing::StartsWith("( ) r988: installed ")));
+    // The way back is typed in already.
+    EXPECT_THAT(shown, testing::Contains("988"));
+    ASSERT_EQ(run.WaitForProgramEnd(), 0u);
+    EXPECT_EQ(run.InstalledGame(), "r988");
+    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990}));
+    Settings pinned = keeping;
+    pinned.pinnedRevision = 988;
+    EXPECT_EQ(run.SavedSettings(), SettingsFileLines(pinned, run.GameDirectory()));
+
+    run.StartProgram("");
+    EXPECT_THAT(run.MeetWindow({.caption = kTitle, .button = "Revision..."}),
+                testing::Contains("Stays at r988"));
+    run.MeetWindow({.caption = "Revision of Trolvik", .button = "Follow the latest again"});
+    // The question of every update that follows the latest revision.
+    run.MeetWindow({.caption = "Upgrade Trolvik to r990?", .button = "Yes"});
+    ASSERT_EQ(run.WaitForProgramEnd(), 0u);
+    EXPECT_EQ(run.InstalledGame(), "r990");
+    EXPECT_EQ(run.SavedSettings(), SettingsFileLines(keeping, run.GameDirectory()));
 }
 
 } // namespace

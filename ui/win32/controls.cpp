@@ -64,6 +64,8 @@ WindowClass ClassOf(const ControlRow& row) {
         return MemoClass(row);
     case ControlKind::ProgressBar:
         return {PROGRESS_CLASSA, 0, 0};
+    case ControlKind::Edit:
+        return {"EDIT", ES_AUTOHSCROLL | TabStop(row), WS_EX_CLIENTEDGE};
     case ControlKind::Label: {
         const LabelWindowClass label = LabelClassOf(row);
         return {label.name, label.style, 0};
