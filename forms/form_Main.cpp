@@ -243,9 +243,24 @@ void TMainForm::RevisionBtnClick() {
     case RevisionRequest::Kind::FollowLatest:
         FUpdater.FPinnedRevision.reset();
         break;
+    case RevisionRequest::Kind::CheckFiles:
+        CheckGameFiles();
+        return;
     }
     ShowPinnedRevision();
     btnSaveAndAutoUpdateClick();
+}
+
+// Over the configuration window, which stays: the check changes no setting. A download cancelled
+// on the way ends only the check.
+void TMainForm::CheckGameFiles() {
+    try {
+        FUpdater.CheckGameFiles();
+    } catch (const EQuitException&) {
+        return;
+    } catch (const std::exception& error) {
+        Application::ShowException(error);
+    }
 }
 
 void TMainForm::AboutBtnClick() {

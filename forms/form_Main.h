@@ -39,6 +39,7 @@ private:
     void ShowPinnedRevision();
     [[nodiscard]] bool UserWantsInstall() const;
     void RunUpdate(bool force);
+    void CheckGameFiles();
 
     TUpdater& FUpdater;
     ui::Label TrolvikDirLbl;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr FormLayout Layout{
     .caption = "Revision of Trolvik",
-    .client = {480, 286},
+    .client = {520, 286},
     .border = BorderStyle::Dialog,
     .titleBarButtons = true,
 };
@@ -28,8 +28,8 @@ constexpr ControlRow ChoiceRow(std::string_view name, int index) {
 
 // Rows in tab order, top to bottom.
 constexpr ControlRow Controls[] = {
-    {.kind = ControlKind::Label, .name = "InstalledLbl", .bounds = {8, 8, 464, 13}},
-    {.kind = ControlKind::Label, .name = "PinnedLbl", .bounds = {8, 27, 464, 13}},
+    {.kind = ControlKind::Label, .name = "InstalledLbl", .bounds = {8, 8, 504, 13}},
+    {.kind = ControlKind::Label, .name = "PinnedLbl", .bounds = {8, 27, 504, 13}},
     {.kind = ControlKind::Label,
      .name = "Label1",
      .bounds = {8, 60, 0, 0},
@@ -63,8 +63,12 @@ constexpr ControlRow Controls[] = {
      .bounds = {144, 253, 150, 25},
      .caption = "&Follow the latest again"},
     {.kind = ControlKind::Button,
+     .name = "CheckBtn",
+     .bounds = {300, 253, 130, 25},
+     .caption = "Check the game &files"},
+    {.kind = ControlKind::Button,
      .name = "CloseBtn",
-     .bounds = {397, 253, 75, 25},
+     .bounds = {437, 253, 75, 25},
      .caption = "Close",
      .options = option::Cancel,
      .modalResult = mrCancel},
@@ -96,7 +100,8 @@ TRevisionForm::TRevisionForm(const State& state)
                                                      Find<RadioButton>("ChoiceRB5"),
                                                      Find<RadioButton>("ChoiceRB6")},
       RevisionEdit(Find<Edit>("RevisionEdit")), StayBtn(Find<Button>("StayBtn")),
-      FollowBtn(Find<Button>("FollowBtn")), FChoices(state.choices) {
+      FollowBtn(Find<Button>("FollowBtn")), CheckBtn(Find<Button>("CheckBtn")),
+      FChoices(state.choices) {
     InstalledLbl.SetCaption("Installed now: " + (state.installedRevision == -1
                                                      ? std::string("no revision that can be read")
                                                      : RevisionText(state.installedRevision)));
@@ -121,6 +126,7 @@ TRevisionForm::TRevisionForm(const State& state)
     OnShow(&TRevisionForm::FormShow);
     OnClick(StayBtn, &TRevisionForm::StayBtnClick);
     OnClick(FollowBtn, &TRevisionForm::FollowBtnClick);
+    OnClick(CheckBtn, &TRevisionForm::CheckBtnClick);
 }
 
 // Enter installs what the field holds; the first choice, earlier in the tab order, would have the
@@ -147,6 +153,11 @@ void TRevisionForm::StayBtnClick() {
 
 void TRevisionForm::FollowBtnClick() {
     FRequest = {.kind = RevisionRequest::Kind::FollowLatest};
+    SetModalResult(mrOk);
+}
+
+void TRevisionForm::CheckBtnClick() {
+    FRequest = {.kind = RevisionRequest::Kind::CheckFiles};
     SetModalResult(mrOk);
 }
 

@@ -17,14 +17,15 @@ struct RevisionRequest {
         Nothing,      // closed
         StayAt,       // install revision and keep the game there
         FollowLatest, // clear the pin and update to the latest
+        CheckFiles,   // compare the game with the package of its revision
     };
     Kind kind = Kind::Nothing;
     std::int32_t revision = -1;
 };
 
-// The window where the player goes back to a revision that worked and stays there, or follows the
-// latest revision again. It offers the revisions installed before and the cached packages, and
-// takes any number typed in.
+// The window where the player goes back to a revision that worked and stays there, follows the
+// latest revision again, or has the game files checked. It offers the revisions installed before
+// and the cached packages, and takes any number typed in.
 class TRevisionForm : public ui::Form {
 public:
     // What the window shows.
@@ -49,6 +50,7 @@ private:
     void ChoiceClick(std::size_t index);
     void StayBtnClick();
     void FollowBtnClick();
+    void CheckBtnClick();
 
     ui::Label InstalledLbl;
     ui::Label PinnedLbl;
@@ -56,6 +58,7 @@ private:
     ui::Edit RevisionEdit;
     ui::Button StayBtn;
     ui::Button FollowBtn;
+    ui::Button CheckBtn;
 
     std::vector<RevisionChoice> FChoices;
     RevisionRequest FRequest;

@@ -97,3 +97,8 @@ bool WindowFrontEnd::WaitBehindNotice(
     ui::RunAwayFromWindowThread([&] { wait(stop); }, [&] { stop.Request(); });
     return !stop.Requested();
 }
+
+bool WindowFrontEnd::AskToRepair(const std::string& message) {
+    return ui::MessageDlg(message, ui::MsgDlgType::Confirmation,
+                          {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No}, 0) == ui::mrYes;
+}

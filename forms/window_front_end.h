@@ -28,6 +28,7 @@ public:
     bool AskToCloseGame(const std::string& message) override;
     bool WaitBehindNotice(const std::string& text,
                           const std::function<void(const platform::StopSignal&)>& wait) override;
+    bool AskToRepair(const std::string& message) override;
 
 private:
     std::optional<ui::Cursor> cursorBeforeBusy_;

@@ -65,6 +65,12 @@ public:
     // One update run, logged to TrolvikAutoUpdate.log in the game directory.
     void AutoUpdate(bool ForceUpdate);
 
+    // Compares the game files with the package of the installed revision (found in the cache or
+    // downloaded) behind a notice with progress and Cancel, says what it found and, when the user
+    // wants it, unpacks the package over the game again. Logged like an update run.
+    void CheckGameFiles();
+    void CheckGameFiles(TRunLog& log);
+
     [[nodiscard]] bool IsTrolvikInstalled() const;
 
     // "Trolvik Auto Update " and the version text: the program's title.

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct UnpackedEntry {
 // UTF-8 when marked so or given in UTF-8 beside the name, otherwise in the legacy code page the
 // tool reads them in. An Exception when the package is not one whole zip archive.
 [[nodiscard]] std::vector<UnpackedEntry> PackageEntries(const std::string& zipPath);
+
+// The entries that do not lie in targetDir as RequireUnpackedWhole wants them, in their order.
+// looked, when given, is called after each entry has been looked at, and may throw to stop.
+[[nodiscard]] std::vector<UnpackedEntry>
+EntriesNotInPlace(const std::vector<UnpackedEntry>& entries, const std::string& targetDir,
+                  bool sizesCount, const std::function<void(const UnpackedEntry&)>& looked = {});
 
 // Throws EUnpackingIncomplete, "Unzip reported success, but 2 of 1500 files are missing or differ,
 // first: data\part0007.bin", unless every entry lies in targetDir: a directory as a directory, a

@@ -92,6 +92,10 @@ public:
     // passes unchanged.
     virtual bool WaitBehindNotice(const std::string& text,
                                   const std::function<void(const platform::StopSignal&)>& wait) = 0;
+
+    // What the check of the game files found, and whether to reinstall the files from the package:
+    // Yes or No. True exactly when the user answered Yes.
+    virtual bool AskToRepair(const std::string& message) = 0;
 };
 
 // The busy cursor for as long as it lives.

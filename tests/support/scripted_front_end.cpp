@@ -24,6 +24,8 @@ const char* KindName(FrontEndCall::Kind kind) {
         return "CloseGameQuestion";
     case FrontEndCall::Kind::WaitNotice:
         return "WaitNotice";
+    case FrontEndCall::Kind::RepairQuestion:
+        return "RepairQuestion";
     }
     return "?";
 }
@@ -117,6 +119,11 @@ bool ScriptedFrontEnd::WaitBehindNotice(
     }
     wait(stop);
     return !cancelWait;
+}
+
+bool ScriptedFrontEnd::AskToRepair(const std::string& message) {
+    Record(FrontEndCall::Kind::RepairQuestion, "", message);
+    return answerRepair;
 }
 
 } // namespace test_support

@@ -21,6 +21,7 @@ struct FrontEndCall {
         Unzip,
         CloseGameQuestion,
         WaitNotice,
+        RepairQuestion,
     };
 
     Kind kind;
@@ -52,6 +53,8 @@ public:
     std::vector<bool> closeGameAnswers;
     // Whether the user cancels the wait for another run; otherwise the wait runs to its end.
     bool cancelWait = false;
+    // The answer to the question whether to reinstall the files the check found wrong.
+    bool answerRepair = false;
     // Called with each call once it is recorded, to look at the state of things at that moment.
     std::function<void(const FrontEndCall&)> onCall;
 
@@ -81,6 +84,7 @@ public:
     bool AskToCloseGame(const std::string& message) override;
     bool WaitBehindNotice(const std::string& text,
                           const std::function<void(const platform::StopSignal&)>& wait) override;
+    bool AskToRepair(const std::string& message) override;
 
 private:
     void Record(FrontEndCall::Kind kind, std::string caption, std::string text);
