@@ -72,6 +72,9 @@ void ScriptedFrontEnd::RunDownloadBehindNotice(
     const std::string& text, const std::function<void(TransferProgress&)>& download) {
     Record(FrontEndCall::Kind::Notice, "", text);
     TransferProgress progress;
+    if (cancelNotice) {
+        progress.Cancel();
+    }
     download(progress);
 }
 

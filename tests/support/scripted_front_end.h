@@ -55,6 +55,8 @@ public:
     bool cancelWait = false;
     // The answer to the question whether to reinstall the files the check found wrong.
     bool answerRepair = false;
+    // Whether the user cancels the work behind the download notice before it begins.
+    bool cancelNotice = false;
     // Called with each call once it is recorded, to look at the state of things at that moment.
     std::function<void(const FrontEndCall&)> onCall;
 
