@@ -8,6 +8,7 @@
 #include "updater/updater_version.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ public:
     // wants it, unpacks the package over the game again. Logged like an update run.
     void CheckGameFiles();
     void CheckGameFiles(TRunLog& log);
+    // The frame of every logged run: the settings block, the wait for another run of the game
+    // folder, the busy cursor, then steps; the run log saved on every way out.
+    void RunInGameFolder(const std::function<void(TRunLog&)>& steps);
 
     [[nodiscard]] bool IsTrolvikInstalled() const;
 

@@ -1,15 +1,11 @@
 #include "updater/unit_Updater.h"
 
 #include "lookup/unit_RevisionLookup.h"
-#include "platform/named_lock.h"
 #include "platform/text_rules.h"
 #include "updater/game_files_check.h"
-#include "updater/install_waits.h"
-#include "updater/logged_run.h"
 #include "updater/unpacked_package.h"
 
 #include <numeric>
-#include <optional>
 
 namespace {
 
@@ -22,17 +18,8 @@ std::vector<UnpackedEntry> PackageFiles(const std::string& zipPath) {
 
 } // namespace
 
-// Logged like an update run, in the same file, with the same wait for another run of the folder.
 void TUpdater::CheckGameFiles() {
-    std::optional<platform::NamedLock> folderLock;
-    RunLogged(FTrolvikDir + "\\TrolvikAutoUpdate.log", [&](TRunLog& log) {
-        LogSettings(log);
-        WaitForOtherUpdates(FFrontEnd, log,
-                            folderLock.emplace(platform::DirectoryLockName(
-                                "Global\\TrolvikAutoUpdate.", FTrolvikDir)));
-        const BusyCursor busy(FFrontEnd);
-        CheckGameFiles(log);
-    });
+    RunInGameFolder([&](TRunLog& log) { CheckGameFiles(log); });
 }
 
 void TUpdater::CheckGameFiles(TRunLog& log) {

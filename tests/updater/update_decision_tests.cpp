@@ -19,22 +19,24 @@ static void PrintTo(const UpdateStep& step, std::ostream* out) {
 namespace {
 
 using run_log_items::kDifferent;
+using run_log_items::kMayBeIncomplete;
 using run_log_items::kPreCheck;
+using run_log_items::kReinstall;
 
 constexpr const char* kChecking = "Checking which revsion is installed localy at the moment ...";
 constexpr const char* kJustUpdate = "User don't want to get asked, so just update";
 constexpr const char* kAskUser = "User want to be asked before update, so ask user";
 constexpr const char* kPinnedUpdate = "Trolvik stays at the pinned revision, so just update";
 constexpr const char* kYes = "User wanted to update, so lets do so :)";
-constexpr const char* kReinstall =
-    "The reported revision for current revision source is the one installed before the unfinished "
-    "unpacking, so reinstall it";
-constexpr const char* kMayBeIncomplete =
-    "User don't want to update, so Trolvik may be incomplete: the last unpacking into the Trolvik "
-    "directory did not finish";
 
 const UpdateStep kUpdate{.action = UpdateAction::Update};
 const UpdateStep kForcedUpdate{.action = UpdateAction::Update, .force = true};
+// The answers to the warning that the installed revision cannot be read.
+const UpdateStep kAborted{.log = {"User selected \"Abort\""}, .action = UpdateAction::Quit};
+const UpdateStep kIgnored{
+    .log = {"User selected \"Ignore\" -> ForceUpdate := True", kPreCheck, kDifferent, kJustUpdate},
+    .action = UpdateAction::Update,
+    .force = true};
 const UpdateStep kUpdateOnYes{
     .log = {kYes}, .action = UpdateAction::Update, .takeSkipNextTime = true};
 
@@ -122,11 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                     .log = {"Target Revision: 988", kChecking, "Installed revision: -1",
                             run_log_items::UnreadableRevisionDialog("", "")},
                     .question = UpdateQuestionKind::UnreadableRevision,
-                    .step = {.log = {"User selected \"Abort\""}, .action = UpdateAction::Quit},
-                    .afterNo = {.log = {"User selected \"Ignore\" -> ForceUpdate := True",
-                                        kPreCheck, kDifferent, kJustUpdate},
-                                .action = UpdateAction::Update,
-                                .force = true}},
+                    .step = kAborted,
+                    .afterNo = kIgnored},
         // trolvik.exe may carry the offered revision already when the unpacking of it failed.
         DecisionRow{.name = "AfterAnUnfinishedUnpackingTheRevisionBeforeCounts",
                     .facts = Facts({.offeredRevision = 987,
@@ -200,11 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "Installed revision: -1",
                             run_log_items::UnreadableRevisionDialog("", "")},
                     .question = UpdateQuestionKind::UnreadableRevision,
-                    .step = {.log = {"User selected \"Abort\""}, .action = UpdateAction::Quit},
-                    .afterNo = {.log = {"User selected \"Ignore\" -> ForceUpdate := True",
-                                        kPreCheck, kDifferent, kJustUpdate},
-                                .action = UpdateAction::Update,
-                                .force = true}}),
+                    .step = kAborted,
+                    .afterNo = kIgnored}),
     test_support::CaseName());
 
 // The warning between the markers of its run-log item.
