@@ -3,6 +3,7 @@
 #include "platform/text_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 
@@ -50,12 +51,12 @@ std::string InstallDate(std::chrono::system_clock::time_point time) {
     const auto day = std::chrono::floor<std::chrono::days>(minutes);
     const std::chrono::year_month_day date(day);
     const std::chrono::hh_mm_ss clock(minutes - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld UTC",
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02u-%02u %02ld:%02ld UTC",
                   static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                   static_cast<unsigned>(date.day()), static_cast<long>(clock.hours().count()),
                   static_cast<long>(clock.minutes().count()));
-    return text;
+    return text.data();
 }
 
 std::vector<InstallHistoryEntry> ParseInstallHistory(std::string_view content) {
