@@ -1,9 +1,13 @@
 // A game kept at a chosen revision: unattended runs bring it there and leave it there whatever the
 // nightly server offers, until the settings file no longer names the revision.
 #include "tests/e2e/end_to_end_run.h"
+#include "tests/support/test_files.h"
+#include "updater/install_history.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -73,6 +77,14 @@ TEST(PinnedRevisionTest, UnattendedRunsStayAtThePinnedRevisionUntilTheKeyIsGone)
                              UpdateWithoutAsking(), DownloadedPackage("LastNightly", 990),
                              Unpacking("LastNightly", 990), kNotStarted})));
     EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990}));
+    // The history of installs, for the way back.
+    std::vector<std::pair<std::int32_t, bool>> installs;
+    for (const InstallHistoryEntry& entry : ParseInstallHistory(test_support::ReadFileBytes(
+             run.GameDirectory() + "\\AutoUpdateCache\\install_history.txt"))) {
+        EXPECT_EQ(entry.source, "Last Nightly");
+        installs.emplace_back(entry.revision, entry.installed);
+    }
+    EXPECT_EQ(installs, (std::vector<std::pair<std::int32_t, bool>>{{988, true}, {990, true}}));
 }
 
 // From the configuration window: back to the revision installed before, whose package the cache
