@@ -65,7 +65,8 @@ function(trvkau_warn_of_unsigned_http)
         message(WARNING "Plain http addresses (${addresses}) and no TRVKAU_PACKAGE_PUBLIC_KEY: "
                         "anyone on the network path between a user and the server can hand the "
                         "program a package of their own, which it unpacks and whose game it "
-                        "starts. Sign the packages (tools/sign-package.sh) and build with "
-                        "-DTRVKAU_PACKAGE_PUBLIC_KEY, or use https addresses.")
+                        "starts. Sign the packages and the revision documents "
+                        "(tools/sign-package.sh) and build with -DTRVKAU_PACKAGE_PUBLIC_KEY, or "
+                        "use https addresses.")
     endif()
 endfunction()

@@ -3,6 +3,7 @@
 #include "forms/form_DownloadNotice.h"
 #include "forms/form_List.h"
 #include "forms/form_NewUpdaterVersion.h"
+#include "forms/form_ProxySignIn.h"
 #include "forms/form_UnZip.h"
 #include "forms/form_UpgradeQuestion.h"
 #include "forms/form_WaitNotice.h"
@@ -96,6 +97,17 @@ bool WindowFrontEnd::WaitBehindNotice(
     const TWaitNoticeForm notice(text, stop);
     ui::RunAwayFromWindowThread([&] { wait(stop); }, [&] { stop.Request(); });
     return !stop.Requested();
+}
+
+bool WindowFrontEnd::AskProxyCredentials(const std::string& proxy, bool refused,
+                                         std::string& userName, std::string& password,
+                                         bool& remember) {
+    bool answered = false;
+    ui::RunOnWindowThread([&] {
+        answered =
+            TProxySignInForm::AskProxyCredentials(proxy, refused, userName, password, remember);
+    });
+    return answered;
 }
 
 bool WindowFrontEnd::AskToRepair(const std::string& message) {

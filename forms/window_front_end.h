@@ -28,6 +28,8 @@ public:
     bool AskToCloseGame(const std::string& message) override;
     bool WaitBehindNotice(const std::string& text,
                           const std::function<void(const platform::StopSignal&)>& wait) override;
+    bool AskProxyCredentials(const std::string& proxy, bool refused, std::string& userName,
+                             std::string& password, bool& remember) override;
     bool AskToRepair(const std::string& message) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "lookup/network_error.h"
 #include "lookup/resume_rules.h"
 #include "lookup/transfer_progress.h"
+#include "lookup/wall_clock.h"
 #include "platform/text_rules.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::int64_t SecondsSince1970() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 // "4194304 of 6291456 bytes", or "4194304 bytes" while the length is not known.
 std::string DescribeKept(const ResumePoint& point) {
     std::string text = std::to_string(point.kept);
@@ -26,6 +21,14 @@ std::string DescribeKept(const ResumePoint& point) {
         text += " of " + std::to_string(*point.total);
     }
     return text + " bytes";
+}
+
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('\\'));
+}
+
+std::string NameOf(const std::string& path) {
+    return path.substr(path.find_last_of('\\') + 1);
 }
 
 // Shows the wait before a retry in the progress for as long as the object lives.
@@ -58,7 +61,8 @@ public:
                     TransferProgress* progress, const DownloadOptions& options,
                     DownloadNotes* notes)
         : url_(url), address_(ParseHttpAddress(url)), progress_(progress), options_(options),
-          notes_(notes), part_(localPath, options.makePartFile) {}
+          notes_(notes), part_(localPath, options.makePartFile),
+          room_(FolderOf(localPath), NameOf(localPath), options.freeSpace, options.reserve) {}
 
     void Run() {
         bool keptPartOnTrial = TakeKeptPart();
@@ -173,8 +177,10 @@ private:
                 throw ResumeRefusedError("The server announced " + std::to_string(length) +
                                          " bytes for the rest of " + DescribeKept(point_));
             }
+            room_.RequireRoomForPackage(*point_.total, part_.Size());
             return;
         }
+        room_.RequireRoomForPackage(length, part_.Size());
         point_.total = length;
         if (progress_ != nullptr) {
             progress_->ExpectTotal(length);
@@ -186,6 +192,7 @@ private:
             throw ResumeRefusedError("The server sent more than the rest of " +
                                      DescribeKept(point_));
         }
+        room_.RequireRoomToWrite(bytes.size(), part_.Size(), point_.total);
         part_.Write(bytes);
         point_.kept += bytes.size();
         added_ += bytes.size();
@@ -246,6 +253,7 @@ private:
     const DownloadOptions& options_;
     DownloadNotes* notes_;
     PartFile part_;
+    DownloadRoom room_;
     ResumePoint point_;        // what the part holds; kept is its length
     std::int64_t started_ = 0; // when the part's first byte came
     std::uint64_t added_ = 0;  // bytes of the body in this attempt

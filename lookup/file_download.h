@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/drive_room.h"
 #include "lookup/http_exchange.h"
 #include "lookup/part_file.h"
 #include "platform/output_file.h"
@@ -19,6 +20,9 @@ struct DownloadOptions {
         std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(4)};
     FinishedFileCheck check{};
     PartFileMaker makePartFile = platform::CreateUniqueFile;
+    // The room of the drive the package goes to, and what the download leaves free there.
+    FreeSpaceReader freeSpace = platform::FreeSpaceOf;
+    std::uint64_t reserve = kDownloadReserve;
 };
 
 // What a download has to tell the run log, in the order it happened: retries, resumptions, parts
@@ -32,10 +36,13 @@ using DownloadNotes = std::vector<std::string>;
 // answer gave a validator and a length, else from the start. When the last attempt fails, a part
 // that can be resumed stays for the next download of url into localPath, which asks for the rest
 // of it; on every other failure the part goes, and localPath is neither created nor changed.
-// Network errors are EIdException; a file that cannot be created or written fails with SystemError
-// naming it; an error of check passes unchanged. With progress, the transfer reports there what
-// has arrived and when it waits to try again, and ends with TransferCancelled, leaving nothing on
-// disk, soon after Cancel. With notes, it lists there what the run log should say.
+// A package that would leave less than options.reserve free on the drive of localPath, by the
+// length announced or by the bytes that keep coming, ends with NotEnoughSpaceError before the
+// drive's free space falls under it, and nothing of it stays. Network errors are EIdException; a
+// file that cannot be created or written fails with SystemError naming it; an error of check passes
+// unchanged. With progress, the transfer reports there what has arrived and when it waits to try
+// again, and ends with TransferCancelled, leaving nothing on disk, soon after Cancel. With notes,
+// it lists there what the run log should say.
 void TransferToFile(const std::string& url, const std::string& localPath,
                     TransferProgress* progress = nullptr, const DownloadOptions& options = {},
                     DownloadNotes* notes = nullptr);

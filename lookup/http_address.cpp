@@ -121,11 +121,14 @@ HttpAddress ParseHttpAddress(const std::string& url) {
 }
 
 std::string ConnectableHost(const HttpAddress& address) {
-    const std::string& host = address.host;
+    return ConnectableHost(address.host);
+}
+
+std::string ConnectableHost(std::string_view host) {
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-        return host.substr(1, host.size() - 2);
+        host = host.substr(1, host.size() - 2);
     }
-    return host;
+    return std::string(host);
 }
 
 std::string BuildGetRequest(const HttpAddress& address) {
@@ -136,4 +139,27 @@ std::string BuildResumeRequest(const HttpAddress& address, std::uint64_t from,
                                std::string_view validator) {
     return RequestHead(address) + "Range: bytes=" + std::to_string(from) +
            "-\r\nIf-Range: " + std::string(validator) + "\r\n\r\n";
+}
+
+std::string InAbsoluteForm(std::string_view request, const HttpAddress& address,
+                           std::string_view proxyHeaders) {
+    const auto targetStart = request.find(' ') + 1;
+    const auto headEnd = request.find("\r\n\r\n") + 2;
+    std::string absolute(request.substr(0, targetStart));
+    absolute += address.secure ? "https://" : "http://";
+    absolute += address.host;
+    if (address.port != DefaultPort(address)) {
+        absolute += ':';
+        absolute += std::to_string(address.port);
+    }
+    absolute += request.substr(targetStart, headEnd - targetStart);
+    absolute += proxyHeaders;
+    absolute += request.substr(headEnd);
+    return absolute;
+}
+
+std::string BuildConnectRequest(const HttpAddress& address, std::string_view proxyHeaders) {
+    const std::string authority = address.host + ":" + std::to_string(address.port);
+    return "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n" +
+           std::string(proxyHeaders) + "\r\n";
 }

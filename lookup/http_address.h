@@ -21,6 +21,7 @@ HttpAddress ParseHttpAddress(const std::string& url);
 
 // The host name without the brackets of an IPv6 literal, as name resolution wants it.
 std::string ConnectableHost(const HttpAddress& address);
+std::string ConnectableHost(std::string_view host);
 
 // The complete GET request for address: request line, the four fixed headers, the empty line. It
 // is the same for both schemes; Host carries the port when it is not the scheme's own.
@@ -31,3 +32,13 @@ std::string BuildGetRequest(const HttpAddress& address);
 // Range and If-Range follow the fixed headers.
 std::string BuildResumeRequest(const HttpAddress& address, std::uint64_t from,
                                std::string_view validator);
+
+// request (of BuildGetRequest or BuildResumeRequest for address) as it goes to a proxy: the request
+// line names the whole address ("GET http://host[:port]/path HTTP/1.1"), and proxyHeaders (whole
+// header lines) follow the request's own headers.
+std::string InAbsoluteForm(std::string_view request, const HttpAddress& address,
+                           std::string_view proxyHeaders = {});
+
+// The request that asks a proxy for a tunnel to the server of address: "CONNECT host:port
+// HTTP/1.1", a Host header with the same, proxyHeaders (whole header lines), the empty line.
+std::string BuildConnectRequest(const HttpAddress& address, std::string_view proxyHeaders = {});

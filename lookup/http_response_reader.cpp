@@ -298,3 +298,9 @@ void ReadHttpResponse(ByteSource& source, BodySink& sink, const ResponseHeadChec
     check(head);
     reader.ReadBody(head, sink);
 }
+
+HttpResponseHead ReadHttpResponseHead(ByteSource& source) {
+    // A buffer of one byte never takes a byte beyond the head's empty line.
+    ResponseReader reader(source, 1);
+    return reader.ReadFinalHead();
+}

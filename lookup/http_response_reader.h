@@ -53,3 +53,8 @@ void RequireSuccess(const HttpResponseHead& head);
 void ReadHttpResponse(ByteSource& source, BodySink& sink,
                       const ResponseHeadCheck& check = RequireSuccess,
                       std::size_t bufferSize = kResponseBufferSize);
+
+// Reads the final head of one response from source (interim answers passed over) and no byte after
+// it: what follows the head, such as the first bytes through a proxy's tunnel, stays in source.
+// Fails as ReadHttpResponse does.
+HttpResponseHead ReadHttpResponseHead(ByteSource& source);

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "platform/exception.h"
+#include "platform/text_rules.h"
 
 #include <string>
-#include <utility>
+#include <string_view>
 
 // The error family of HTTP exchanges: every failure of an exchange is one of these, and nothing
 // else is. Callers tell a failed download from a file that cannot be saved by this family alone.
@@ -58,6 +59,14 @@ public:
     using EIdException::EIdException;
 };
 
+// The program was built with the publisher's key, and a revision document it fetched is not
+// signed with it: the server has no signature for it, the signature is not the key's signature of
+// its bytes, or its time has passed.
+class DocumentSignatureError : public EIdException {
+public:
+    using EIdException::EIdException;
+};
+
 // Asked for the rest of a package, the server answered in a way that does not continue the bytes
 // kept: the package has changed on the server, or its answer names another range or length. The
 // bytes kept are of no more use.
@@ -67,11 +76,13 @@ public:
 };
 
 // The server answered with a status that is not a success, or with a redirection. The message is
-// the status line as received, without its line break.
+// the status line as received, without its line break, and with any control character in it
+// written out (a bare carriage return in a reason phrase would reach the run log and the message
+// boxes as a line break).
 class HttpStatusError : public EIdException {
 public:
-    HttpStatusError(std::string statusLine, int statusCode)
-        : EIdException(std::move(statusLine)), statusCode_(statusCode) {}
+    HttpStatusError(std::string_view statusLine, int statusCode)
+        : EIdException(text::EscapeControlCharacters(statusLine)), statusCode_(statusCode) {}
 
     [[nodiscard]] int StatusCode() const noexcept { return statusCode_; }
 

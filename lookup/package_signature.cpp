@@ -24,16 +24,31 @@ std::string DoesNotMatch(const std::string& name) {
 
 // Whether signature, the bytes of a .sig file, is key's signature of the file at path.
 bool IsSignedWith(const PackageKey& key, const std::string& path, std::string_view signature) {
-    const std::optional<platform::P256PublicPoint> point = ParsePublicKeyPem(key.pem);
-    if (!point) {
-        throw Exception("The publisher's key built into this program cannot be read");
-    }
     const std::optional<platform::P256Signature> values = ParseEcdsaSignatureDer(signature);
-    return values && platform::IsFileSignedWith(path, *point, *values);
+    return values && platform::IsFileSignedWith(path, PublicPointOf(key), *values);
 }
 
 std::string FetchSignature(const std::string& url, const std::string& name,
                            const platform::StopSignal* stop) {
+    std::optional<std::string> signature = FetchSignatureFile(url, stop);
+    if (!signature) {
+        throw PackageSignatureError(NotSigned(name));
+    }
+    return std::move(*signature);
+}
+
+} // namespace
+
+platform::P256PublicPoint PublicPointOf(const PackageKey& key) {
+    const std::optional<platform::P256PublicPoint> point = ParsePublicKeyPem(key.pem);
+    if (!point) {
+        throw Exception("The publisher's key built into this program cannot be read");
+    }
+    return *point;
+}
+
+std::optional<std::string> FetchSignatureFile(const std::string& url,
+                                              const platform::StopSignal* stop) {
     DocumentSink sink(url, kMaxSignatureSize);
     try {
         PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
@@ -41,16 +56,14 @@ std::string FetchSignature(const std::string& url, const std::string& name,
         constexpr int kNotFound = 404;
         constexpr int kGone = 410;
         if (error.StatusCode() == kNotFound || error.StatusCode() == kGone) {
-            throw PackageSignatureError(NotSigned(name));
+            return std::nullopt;
         }
         throw;
     } catch (const DocumentTooLargeError&) {
-        throw PackageSignatureError(DoesNotMatch(name));
+        return std::string();
     }
     return sink.TakeText();
 }
-
-} // namespace
 
 std::string SignaturePath(const std::string& packagePath) {
     return packagePath + ".sig";

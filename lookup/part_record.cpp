@@ -1,5 +1,6 @@
 #include "lookup/part_record.h"
 
+#include "lookup/resume_rules.h"
 #include "platform/text_rules.h"
 
 #include <array>
@@ -109,10 +110,17 @@ std::string PartRecordMismatch(const PartRecord& record, const std::string& url,
     if (record.validator.empty()) {
         return "the server gave nothing to recognise the package by";
     }
+    // The record is a file anyone may edit, and its validator goes into a header line.
+    if (!IsIfRangeValidator(record.validator)) {
+        return "its validator is neither a strong ETag nor an HTTP date";
+    }
     if (partSize != record.kept || partSize == 0 || partSize >= record.total) {
         return "the part file does not have the length recorded";
     }
     const auto lifetime = std::chrono::duration_cast<std::chrono::seconds>(kKeptPartLifetime);
+    if (record.started > now) {
+        return "its start time lies in the future";
+    }
     if (now - record.started > lifetime.count()) {
         return "it is older than 7 days";
     }

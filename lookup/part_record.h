@@ -31,6 +31,8 @@ inline constexpr std::chrono::hours kKeptPartLifetime{24 * 7};
 [[nodiscard]] std::optional<PartRecord> ParsePartRecord(std::string_view text);
 
 // Why the part that record describes cannot be resumed from url, given the part file's length and
-// the time now (seconds since 1970); the empty text when it can.
+// the time now (seconds since 1970): another address, a validator If-Range may not name
+// (IsIfRangeValidator), another length, a start in the future or more than kKeptPartLifetime ago;
+// the empty text when it can.
 [[nodiscard]] std::string PartRecordMismatch(const PartRecord& record, const std::string& url,
                                              std::uint64_t partSize, std::int64_t now);

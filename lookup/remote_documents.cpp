@@ -4,10 +4,13 @@
 #include "lookup/file_download.h"
 #include "lookup/http_exchange.h"
 #include "lookup/package_signature.h"
+#include "lookup/proxy_routes.h"
 #include "lookup/revision_document.h"
 #include "lookup/server_addresses.h"
+#include "lookup/signed_document.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
+#include "lookup/wall_clock.h"
 #include "lookup/website_address.h"
 #include "lookup/zip_file_check.h"
 
@@ -30,11 +33,29 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
                                   progress != nullptr ? &progress->Stop() : nullptr);
         }
     };
-    TransferToFile(url, localPath, progress, {.check = check}, notes);
+    // The proxy to the server, if one is new to the run, is named before what the download met.
+    const auto noteProxies = [notes] {
+        if (notes != nullptr) {
+            const std::vector<std::string> proxies = TakeProxyNotes();
+            notes->insert(notes->begin(), proxies.begin(), proxies.end());
+        }
+    };
+    try {
+        TransferToFile(url, localPath, progress, {.check = check}, notes);
+    } catch (...) {
+        noteProxies();
+        throw;
+    }
+    noteProxies();
 }
 
-std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop) {
-    return RevisionFromDocument(GetUrlText(url, stop));
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop,
+                                const PackageKey& key) {
+    const std::string document = GetUrlText(url, stop);
+    if (!key.Empty()) {
+        RequireSignedDocument(key, url, document, SecondsSince1970(), stop);
+    }
+    return RevisionFromDocument(document);
 }
 
 SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::StopSignal* stop) {

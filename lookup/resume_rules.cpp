@@ -1,8 +1,11 @@
 #include "lookup/resume_rules.h"
 
+#include "lookup/header_values.h"
 #include "platform/text_rules.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 namespace {
@@ -11,15 +14,6 @@ constexpr int kOk = 200;
 constexpr int kPartialContent = 206;
 constexpr int kPreconditionFailed = 412;
 constexpr int kRangeNotSatisfiable = 416;
-
-// The value of the only header of that name; nothing when it is missing or repeated.
-std::optional<std::string_view> OnlyValue(const HttpResponseHead& head, std::string_view name) {
-    const std::vector<std::string_view> values = head.ValuesOf(name);
-    if (values.size() != 1) {
-        return std::nullopt;
-    }
-    return values.front();
-}
 
 std::optional<std::uint64_t> ParseNumber(std::string_view digits) {
     return text::ParseDigits<std::uint64_t>(digits);
@@ -42,7 +36,7 @@ void RequireFittingRange(const HttpResponseHead& head, const ResumePoint& point)
     if (!fits) {
         throw ResumeRefusedError("The server's answer does not continue the download at " +
                                  Describe(point) + ": Content-Range \"" +
-                                 std::string(value.value_or("")) + "\"");
+                                 text::EscapeControlCharacters(value.value_or("")) + "\"");
     }
     const std::string validator = ValidatorOf(head);
     if (!validator.empty() && validator != point.validator) {
@@ -51,21 +45,55 @@ void RequireFittingRange(const HttpResponseHead& head, const ResumePoint& point)
     }
 }
 
-// A validator goes back to the server in a header line and into the record of a kept part: a
-// control character would end the line early.
-bool Printable(std::string_view text) {
-    return std::ranges::none_of(text, [](char c) {
-        const auto code = static_cast<unsigned char>(c);
-        return code < 32 || code == 127;
-    });
-}
-
 bool IsStrongEtag(std::string_view etag) {
     return etag.size() >= 2 && etag.front() == '"' && etag.back() == '"' &&
            etag.substr(1, etag.size() - 2).find_first_of("\" \t") == std::string_view::npos;
 }
 
+// "Sun, 06 Nov 1994 08:49:37 GMT", the one form of a date that HTTP servers send today: "#"
+// stands for a digit, "w" and "m" for the names of a weekday and of a month.
+bool IsHttpDate(std::string_view date) {
+    constexpr std::string_view kShape = "w, ## m #### ##:##:## GMT";
+    constexpr std::array<std::string_view, 7> kDays{"Mon", "Tue", "Wed", "Thu",
+                                                    "Fri", "Sat", "Sun"};
+    constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    using Names = std::span<const std::string_view>;
+    const auto takeName = [&date](Names names) {
+        const bool named = std::ranges::any_of(
+            names, [&date](std::string_view name) { return date.starts_with(name); });
+        date.remove_prefix(named ? 3 : 0);
+        return named;
+    };
+    for (const char expected : kShape) {
+        if (expected == 'w' || expected == 'm') {
+            if (!takeName(expected == 'w' ? Names(kDays) : Names(kMonths))) {
+                return false;
+            }
+            continue;
+        }
+        const bool fits =
+            !date.empty() && (expected == '#' ? date.front() >= '0' && date.front() <= '9'
+                                              : date.front() == expected);
+        if (!fits) {
+            return false;
+        }
+        date.remove_prefix(1);
+    }
+    return date.empty();
+}
+
 } // namespace
+
+bool IsIfRangeValidator(std::string_view validator) {
+    // A strong ETag may hold any printable byte but the quote; either way nothing that could end
+    // the header line early or reach the run log as a control character.
+    const bool printable = std::ranges::none_of(validator, [](char c) {
+        const auto code = static_cast<unsigned char>(c);
+        return code < 32 || code == 127;
+    });
+    return printable && (IsStrongEtag(validator) || IsHttpDate(validator));
+}
 
 std::string ValidatorOf(const HttpResponseHead& head) {
     std::optional<std::string_view> validator;
@@ -77,7 +105,7 @@ std::string ValidatorOf(const HttpResponseHead& head) {
     } else {
         validator = OnlyValue(head, "Last-Modified");
     }
-    return validator && Printable(*validator) ? std::string(*validator) : std::string();
+    return validator && IsIfRangeValidator(*validator) ? std::string(*validator) : std::string();
 }
 
 bool CanResume(const ResumePoint& point) {
@@ -108,8 +136,8 @@ std::optional<ContentRange> ParseContentRange(std::string_view value) {
 ResumedAnswer JudgeResumedAnswer(const HttpResponseHead& head, const ResumePoint& point) {
     if (head.statusCode == kPreconditionFailed || head.statusCode == kRangeNotSatisfiable) {
         throw ResumeRefusedError(
-            "The package on the server has changed since the download began (" + head.statusLine +
-            ")");
+            "The package on the server has changed since the download began (" +
+            text::EscapeControlCharacters(head.statusLine) + ")");
     }
     if ((head.statusCode != kOk && head.statusCode != kPartialContent) || head.Has("Location")) {
         throw HttpStatusError(head.statusLine, head.statusCode);

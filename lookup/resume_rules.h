@@ -26,6 +26,10 @@ struct ResumePoint {
     bool operator==(const ResumePoint&) const = default;
 };
 
+// Whether validator may be named in If-Range: a strong ETag or an HTTP date ("Tue, 04 Jun 2024
+// 03:00:00 GMT"), of printable bytes only.
+[[nodiscard]] bool IsIfRangeValidator(std::string_view validator);
+
 // The validator of an answer as If-Range takes it. A weak ETag ("W/...") cannot be named there, and
 // a date may not stand in for an ETag: both give the empty text.
 [[nodiscard]] std::string ValidatorOf(const HttpResponseHead& head);

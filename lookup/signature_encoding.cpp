@@ -1,5 +1,7 @@
 #include "lookup/signature_encoding.h"
 
+#include "lookup/base64.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,65 +23,6 @@ constexpr std::array<std::uint8_t, 27> kP256KeyInfoPrefix = {
 constexpr std::uint8_t kSequenceTag = 0x30;
 constexpr std::uint8_t kIntegerTag = 0x02;
 constexpr std::size_t kScalarSize = 32;
-
-// The value of a base64 digit, or nothing for any other character.
-std::optional<std::uint8_t> Base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<std::uint8_t>(c - 'A');
-    }
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<std::uint8_t>(c - 'a' + 26);
-    }
-    if (c >= '0' && c <= '9') {
-        return static_cast<std::uint8_t>(c - '0' + 52);
-    }
-    if (c == '+') {
-        return 62;
-    }
-    if (c == '/') {
-        return 63;
-    }
-    return std::nullopt;
-}
-
-bool IsLineSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The bytes of base64 text broken into lines; nothing when a character is not base64, the padding
-// is not where it belongs or the bits it leaves over are not zero.
-std::optional<std::string> DecodeBase64(std::string_view text) {
-    std::string bytes;
-    std::uint32_t bits = 0;
-    int bitCount = 0;
-    std::size_t digits = 0;
-    std::size_t padding = 0;
-    for (const char c : text) {
-        if (IsLineSpace(c)) {
-            continue;
-        }
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        const std::optional<std::uint8_t> digit = Base64Digit(c);
-        if (!digit || padding > 0) {
-            return std::nullopt;
-        }
-        ++digits;
-        bits = (bits << 6U) | *digit;
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            bytes.push_back(static_cast<char>((bits >> static_cast<unsigned>(bitCount)) & 0xffU));
-        }
-    }
-    const bool whole = padding <= 2 && (digits + padding) % 4 == 0;
-    if (!whole || (bits & ((1U << static_cast<unsigned>(bitCount)) - 1U)) != 0) {
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 // Reads DER encodings one after the other.
 class DerReader {

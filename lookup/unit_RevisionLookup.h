@@ -26,15 +26,20 @@ std::string GetUrlText(const std::string& url, const platform::StopSignal* stop 
 // that the last attempt leaves is kept beside localPath for the next run, which resumes it
 // (TransferToFile). Fails with a network error (DamagedPackageError when the body is no whole zip
 // archive, PackageSignatureError when it is not signed with the key), or a file error when
-// localPath cannot be written. With progress, reports there what has arrived, and ends with
-// TransferCancelled, leaving no file, soon after it is cancelled. With notes, lists there what
-// the run log should say of retries and kept parts.
+// localPath cannot be written, NotEnoughSpaceError when the package would leave less than 256 MB
+// free on its drive (and nothing of it stays there). With progress, reports there what has arrived,
+// and ends with TransferCancelled, leaving no file, soon after it is cancelled. With notes, lists
+// there what the run log should say of retries and kept parts.
 void DownloadFile(const std::string& url, const std::string& localPath,
                   TransferProgress* progress = nullptr, std::vector<std::string>* notes = nullptr,
                   const PackageKey& key = {});
 
 // The number on the first line (every byte before the first line feed) of the document at url.
-std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop = nullptr);
+// With a key, only once the document's signature has been fetched and found to be the key's
+// signature of its bytes and not expired (RequireSignedDocument); a document that is not is a
+// network error, DocumentSignatureError.
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop = nullptr,
+                                const PackageKey& key = {});
 
 // The installed revision.
 

@@ -54,34 +54,78 @@ struct DirectoryEnd {
     std::uint64_t recordOffset = 0; // where the directory must end: the first of the end records
 };
 
+// An entry's name as the unzip tool reads it from a header: in UTF-8 when marked so or when a
+// Unicode Path field stands for it, otherwise in a legacy code page.
+struct EntryName {
+    std::string text;
+    bool utf8 = false;
+    bool operator==(const EntryName&) const = default;
+};
+
 // One entry of the central directory, with its ZIP64 values applied.
 struct CentralEntry {
     std::string_view name;
     std::string_view extra;
     std::uint32_t flags = 0;
     std::uint32_t madeBy = 0; // the host system in the high byte, its zip version in the low one
+    std::uint32_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t diskStart = 0;
     std::uint64_t uncompressedSize = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t localHeaderOffset = 0;
+    std::optional<std::string> unicodePath;
 };
 
-// The UTF-8 name of an Info-ZIP Unicode Path field, when the field stands for this very name: a
-// program that renamed the entry without knowing the field leaves a checksum that no longer fits.
-std::optional<std::string> UnicodePath(std::string_view extra, std::string_view name) {
+constexpr std::uint32_t kAllOnes16 = 0xffff;
+constexpr std::uint32_t kAllOnes32 = 0xffffffff;
+
+// The fields of an extra field block by block, as long as each block fits: a block that does not
+// ends the walk, as it ends the unzip tool's.
+template <typename Visit> void WalkExtraFields(std::string_view extra, Visit visit) {
     for (std::size_t at = 0; extra.size() - at >= 4;) {
         const std::uint32_t id = U16(extra, at);
         const std::size_t size = U16(extra, at + 2);
         if (extra.size() - at - 4 < size) {
-            return std::nullopt;
+            return;
         }
-        const std::string_view field = extra.substr(at + 4, size);
-        if (id == kUnicodePathExtraId && field.size() >= 5 && field[0] == 1 &&
-            U32(field, 1) == Crc32(name)) {
-            return std::string(field.substr(5));
+        if (!visit(id, extra.substr(at + 4, size))) {
+            return;
         }
         at += 4 + size;
     }
-    return std::nullopt;
+}
+
+// The UTF-8 name of the Info-ZIP Unicode Path fields, read as the unzip tool reads them: a field
+// of a version it does not know, or whose checksum is not that of the plain name (a program renamed
+// the entry without knowing the field), ends the search; an empty one says that the plain name is
+// in UTF-8; the last field that passes counts.
+std::optional<std::string> UnicodePath(std::string_view extra, std::string_view name) {
+    std::optional<std::string> path;
+    const std::uint32_t nameCrc = Crc32(name.substr(0, name.find('\0')));
+    WalkExtraFields(extra, [&](std::uint32_t id, std::string_view field) {
+        if (id != kUnicodePathExtraId) {
+            return true;
+        }
+        if (field.size() < 5 || static_cast<unsigned char>(field[0]) > 1 ||
+            U32(field, 1) != nameCrc) {
+            return false;
+        }
+        const std::string_view utf8 = field.substr(5);
+        path = std::string(utf8.empty() ? name : utf8.substr(0, utf8.find('\0')));
+        return true;
+    });
+    return path;
+}
+
+EntryName ReadName(std::string_view name, std::string_view extra, std::uint32_t flags) {
+    if ((flags & kUtf8NameFlag) != 0) {
+        return {std::string(name), true};
+    }
+    if (std::optional<std::string> unicode = UnicodePath(extra, name)) {
+        return {std::move(*unicode), true};
+    }
+    return {std::string(name), false};
 }
 
 // Names that are not in UTF-8 are in a code page of the system that made the archive: the unzip
@@ -99,14 +143,47 @@ ZipNameEncoding LegacyEncoding(std::uint32_t madeBy) {
     return oem ? ZipNameEncoding::OemCodePage : ZipNameEncoding::AnsiCodePage;
 }
 
-ZipDirectoryEntry Describe(const CentralEntry& entry) {
-    if ((entry.flags & kUtf8NameFlag) != 0) {
-        return {std::string(entry.name), ZipNameEncoding::Utf8, entry.uncompressedSize};
-    }
-    if (std::optional<std::string> unicode = UnicodePath(entry.extra, entry.name)) {
-        return {std::move(*unicode), ZipNameEncoding::Utf8, entry.uncompressedSize};
-    }
-    return {std::string(entry.name), LegacyEncoding(entry.madeBy), entry.uncompressedSize};
+ZipDirectoryEntry Describe(const CentralEntry& entry, EntryName name) {
+    return {.name = std::move(name.text),
+            .encoding = name.utf8 ? ZipNameEncoding::Utf8 : LegacyEncoding(entry.madeBy),
+            .size = entry.uncompressedSize,
+            .crc32 = entry.crc,
+            .packedSize = entry.compressedSize,
+            .method = static_cast<std::uint16_t>(entry.method),
+            .flags = static_cast<std::uint16_t>(entry.flags),
+            .localHeaderOffset = entry.localHeaderOffset};
+}
+
+// The values of the ZIP64 extra field, which holds, in this order, those that did not fit their
+// header; false when one of them is missing. The first such field counts.
+bool ApplyZip64Extra(CentralEntry& entry) {
+    bool found = false;
+    bool whole = true;
+    WalkExtraFields(entry.extra, [&](std::uint32_t id, std::string_view values) {
+        if (id != kZip64ExtraId) {
+            return true;
+        }
+        found = true;
+        const auto take = [&values](std::uint64_t& value, std::size_t width) {
+            if (values.size() < width) {
+                return false;
+            }
+            value = LittleEndian(values, 0, width);
+            values.remove_prefix(width);
+            return true;
+        };
+        std::uint64_t diskStart = entry.diskStart;
+        whole = (entry.uncompressedSize != kAllOnes32 || take(entry.uncompressedSize, 8)) &&
+                (entry.compressedSize != kAllOnes32 || take(entry.compressedSize, 8)) &&
+                (entry.localHeaderOffset != kAllOnes32 || take(entry.localHeaderOffset, 8)) &&
+                (entry.diskStart != kAllOnes16 || take(diskStart, 4));
+        entry.diskStart = static_cast<std::uint32_t>(diskStart);
+        return false;
+    });
+    const bool needed = entry.uncompressedSize == kAllOnes32 ||
+                        entry.compressedSize == kAllOnes32 ||
+                        entry.localHeaderOffset == kAllOnes32 || entry.diskStart == kAllOnes16;
+    return whole && !(needed && !found);
 }
 
 class Checker {
@@ -153,25 +230,28 @@ private:
 
     std::string ReadEndRecord(std::string_view record, std::uint64_t recordOffset,
                               DirectoryEnd& end) {
-        if (U16(record, 4) != 0 || U16(record, 6) != 0 || U16(record, 8) != U16(record, 10)) {
+        const std::uint32_t disk = U16(record, 4);
+        const std::uint32_t directoryDisk = U16(record, 6);
+        if ((disk != 0 && disk != kAllOnes16) ||
+            (directoryDisk != 0 && directoryDisk != kAllOnes16) ||
+            U16(record, 8) != U16(record, 10)) {
             return "it is one part of an archive split over several files";
         }
         end = {U16(record, 10), U32(record, 12), U32(record, 16), recordOffset};
-        const bool inZip64 =
-            end.entries == 0xffff || end.size == 0xffffffff || end.offset == 0xffffffff;
-        if (!inZip64) {
-            return {};
+        if (recordOffset < kZip64LocatorSize) {
+            return ClassicOnly(end);
         }
-        if (recordOffset < kZip64LocatorSize + kZip64EndRecordSize) {
-            return "its ZIP64 end records are missing";
-        }
+        // The unzip tool reads the ZIP64 end record whenever its locator stands right before the
+        // end record, also when the end record holds values of its own, as zip tools write it for
+        // an entry that comes from a stream.
         const std::string locator =
             archive_.Read(recordOffset - kZip64LocatorSize, kZip64LocatorSize);
-        if (U32(locator, 0) != kZip64LocatorSignature) {
-            return "its ZIP64 end records are missing";
+        if (U32(locator, 0) != kZip64LocatorSignature ||
+            (disk != kAllOnes16 && U32(locator, 16) != disk + 1)) {
+            return ClassicOnly(end);
         }
         const std::uint64_t zip64Offset = U64(locator, 8);
-        if (U32(locator, 4) != 0 || U32(locator, 16) != 1 ||
+        if (U32(locator, 4) != 0 || recordOffset - kZip64LocatorSize < kZip64EndRecordSize ||
             zip64Offset > recordOffset - kZip64LocatorSize - kZip64EndRecordSize) {
             return "its ZIP64 end records do not agree with the file";
         }
@@ -180,7 +260,21 @@ private:
             U32(zip64, 20) != 0 || U64(zip64, 24) != U64(zip64, 32)) {
             return "its ZIP64 end records do not agree with the file";
         }
-        end = {U64(zip64, 32), U64(zip64, 40), U64(zip64, 48), zip64Offset};
+        const DirectoryEnd zip64End{U64(zip64, 32), U64(zip64, 40), U64(zip64, 48), zip64Offset};
+        if ((end.entries != kAllOnes16 && end.entries != zip64End.entries) ||
+            (end.size != kAllOnes32 && end.size != zip64End.size) ||
+            (end.offset != kAllOnes32 && end.offset != zip64End.offset)) {
+            return "its ZIP64 end records do not agree with its end record";
+        }
+        end = zip64End;
+        return {};
+    }
+
+    // An end record without ZIP64 end records: its values must be values.
+    static std::string ClassicOnly(const DirectoryEnd& end) {
+        if (end.entries == kAllOnes16 || end.size == kAllOnes32 || end.offset == kAllOnes32) {
+            return "its ZIP64 end records are missing";
+        }
         return {};
     }
 
@@ -193,11 +287,12 @@ private:
                 return "its central directory is damaged or holds fewer entries than its end "
                        "record counts";
             }
-            if (!LocalDataFits(entry, end.offset)) {
-                return "the data of \"" + std::string(entry.name) + "\" is missing or damaged";
+            EntryName name = ReadName(entry.name, entry.extra, entry.flags);
+            if (std::string defect = LocalHeaderDefect(entry, name, end.offset); !defect.empty()) {
+                return defect;
             }
             if (entries_ != nullptr) {
-                entries_->push_back(Describe(entry));
+                entries_->push_back(Describe(entry, std::move(name)));
             }
         }
         if (at != directory.size()) {
@@ -220,64 +315,54 @@ private:
             return false;
         }
         entry.name = directory.substr(at + kCentralHeaderSize, nameSize);
+        entry.extra = directory.substr(at + kCentralHeaderSize + nameSize, extraSize);
         entry.madeBy = U16(directory, at + 4);
         entry.flags = U16(directory, at + 8);
-        entry.uncompressedSize = U32(directory, at + 24);
+        entry.method = U16(directory, at + 10);
+        entry.crc = U32(directory, at + 16);
         entry.compressedSize = U32(directory, at + 20);
+        entry.uncompressedSize = U32(directory, at + 24);
+        entry.diskStart = U16(directory, at + 34);
         entry.localHeaderOffset = U32(directory, at + 42);
-        const bool diskStartInZip64 = U16(directory, at + 34) == 0xffff;
-        if (!diskStartInZip64 && U16(directory, at + 34) != 0) {
-            return false;
-        }
-        entry.extra = directory.substr(at + kCentralHeaderSize + nameSize, extraSize);
         at += entrySize;
-        if (entry.uncompressedSize != 0xffffffff && entry.compressedSize != 0xffffffff &&
-            entry.localHeaderOffset != 0xffffffff) {
-            return true;
-        }
-        return ApplyZip64Extra(entry);
+        return ApplyZip64Extra(entry) && entry.diskStart == 0;
     }
 
-    // The ZIP64 extra field holds, in this order, the values that did not fit their headers.
-    static bool ApplyZip64Extra(CentralEntry& entry) {
-        const std::string_view extra = entry.extra;
-        for (std::size_t at = 0; extra.size() - at >= 4;) {
-            const std::uint32_t id = U16(extra, at);
-            const std::size_t size = U16(extra, at + 2);
-            if (extra.size() - at - 4 < size) {
-                return false;
-            }
-            if (id == kZip64ExtraId) {
-                std::string_view values = extra.substr(at + 4, size);
-                const auto take = [&values](std::uint64_t& value) {
-                    if (values.size() < 8) {
-                        return false;
-                    }
-                    value = U64(values, 0);
-                    values.remove_prefix(8);
-                    return true;
-                };
-                return (entry.uncompressedSize != 0xffffffff || take(entry.uncompressedSize)) &&
-                       (entry.compressedSize != 0xffffffff || take(entry.compressedSize)) &&
-                       (entry.localHeaderOffset != 0xffffffff || take(entry.localHeaderOffset));
-            }
-            at += 4 + size;
-        }
-        return false;
-    }
-
-    // Whether the entry's local header is where the directory says and its data ends before the
-    // directory begins.
-    bool LocalDataFits(const CentralEntry& entry, std::uint64_t directoryOffset) {
+    // Why the entry's local header does not fit the directory: it must be where the directory
+    // says, give the same name (the unzip tool writes the entry under the local header's), and
+    // be followed by the packed data, all before the directory begins.
+    std::string LocalHeaderDefect(const CentralEntry& entry, const EntryName& name,
+                                  std::uint64_t directoryOffset) {
+        std::string damaged =
+            "the data of \"" + std::string(entry.name) + "\" is missing or damaged";
         if (entry.localHeaderOffset > directoryOffset ||
             directoryOffset - entry.localHeaderOffset < kLocalHeaderSize) {
-            return false;
+            return damaged;
         }
-        const std::string header = archive_.Read(entry.localHeaderOffset, kLocalHeaderSize);
-        const std::uint64_t dataOffset =
-            entry.localHeaderOffset + kLocalHeaderSize + U16(header, 26) + U16(header, 28);
-        return U32(header, 0) == kLocalHeaderSignature && dataOffset <= directoryOffset &&
-               directoryOffset - dataOffset >= entry.compressedSize;
+        // The local header usually repeats the directory's name and extra field: one read.
+        const std::uint64_t room = directoryOffset - entry.localHeaderOffset;
+        std::string header =
+            archive_.Read(entry.localHeaderOffset,
+                          static_cast<std::size_t>(std::min<std::uint64_t>(
+                              room, kLocalHeaderSize + entry.name.size() + entry.extra.size())));
+        if (U32(header, 0) != kLocalHeaderSignature) {
+            return damaged;
+        }
+        const std::size_t nameSize = U16(header, 26);
+        const std::size_t extraSize = U16(header, 28);
+        const std::uint64_t headerSize = kLocalHeaderSize + nameSize + extraSize;
+        if (headerSize > room || room - headerSize < entry.compressedSize) {
+            return damaged;
+        }
+        if (header.size() < headerSize) {
+            header = archive_.Read(entry.localHeaderOffset, static_cast<std::size_t>(headerSize));
+        }
+        const std::string_view local(header);
+        if (ReadName(local.substr(kLocalHeaderSize, nameSize),
+                     local.substr(kLocalHeaderSize + nameSize, extraSize), entry.flags) != name) {
+            return "the local header of \"" + std::string(entry.name) + "\" gives it another name";
+        }
+        return {};
     }
 
     ArchiveBytes& archive_;
@@ -294,7 +379,7 @@ std::string ZipArchiveDefect(ArchiveBytes& archive) {
 std::vector<ZipDirectoryEntry> ZipDirectoryEntries(ArchiveBytes& archive) {
     std::vector<ZipDirectoryEntry> entries;
     if (const std::string defect = Checker(archive, &entries).Defect(); !defect.empty()) {
-        throw Exception("The package is not a whole zip archive: " + defect);
+        throw NotWholeZipArchive(defect);
     }
     return entries;
 }

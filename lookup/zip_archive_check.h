@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/exception.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,8 +41,9 @@ private:
 
 // What makes the bytes something other than one whole zip archive, or the empty text when they
 // are one: the end record of the central directory sits at the very end, the central directory
-// ends right where that record (or its ZIP64 form) begins and holds as many entries as the record
-// counts, and every entry's local header and packed data lie before the central directory.
+// ends right where that record (or the ZIP64 end record, whenever its locator precedes the end
+// record) begins and holds as many entries as the records count, and every entry's local header
+// gives the entry's name and lies, with its packed data, before the central directory.
 // A download cut short, an error page or an empty body fails this; damage inside the packed data
 // does not (the unzip tool finds that by the checksums).
 [[nodiscard]] std::string ZipArchiveDefect(ArchiveBytes& archive);
@@ -52,16 +55,35 @@ enum class ZipNameEncoding : std::uint8_t {
     AnsiCodePage, // the system's ANSI code page: made on any other system
 };
 
-// One entry of an archive's central directory, by the name the unzip tool gives it.
+// One entry of an archive's central directory, by the name the unzip tool gives it, with what the
+// directory says of its data (the ZIP64 values where the header's own did not fit).
 struct ZipDirectoryEntry {
     std::string name; // the parts separated by "/"; a directory's name ends in "/"
     ZipNameEncoding encoding = ZipNameEncoding::Utf8;
     std::uint64_t size = 0; // unpacked
+    std::uint32_t crc32 = 0;
+    std::uint64_t packedSize = 0;
+    std::uint16_t method = 0;
+    std::uint16_t flags = 0;
+    std::uint64_t localHeaderOffset = 0;
 
     [[nodiscard]] bool IsDirectory() const { return name.ends_with('/'); }
     bool operator==(const ZipDirectoryEntry&) const = default;
 };
 
+// The bytes are not one whole zip archive; the message is "The package is not a whole zip archive:
+// " and the defect.
+class NotWholeZipArchive : public Exception {
+public:
+    explicit NotWholeZipArchive(const std::string& defect)
+        : Exception("The package is not a whole zip archive: " + defect), defect_(defect) {}
+
+    [[nodiscard]] const std::string& Defect() const noexcept { return defect_; }
+
+private:
+    std::string defect_;
+};
+
 // The entries of the archive in the order of its central directory, read by the same rules as
-// ZipArchiveDefect; an Exception that names the defect when it is not one whole zip archive.
+// ZipArchiveDefect; NotWholeZipArchive when it is not one whole zip archive.
 [[nodiscard]] std::vector<ZipDirectoryEntry> ZipDirectoryEntries(ArchiveBytes& archive);

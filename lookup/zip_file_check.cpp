@@ -1,6 +1,8 @@
 #include "lookup/zip_file_check.h"
 
 #include "lookup/network_error.h"
+#include "lookup/zip_entry_names.h"
+#include "platform/code_pages.h"
 #include "platform/input_file.h"
 
 namespace {
@@ -18,6 +20,18 @@ private:
     std::unique_ptr<platform::InputFile> file_;
 };
 
+std::string WrittenName(const ZipDirectoryEntry& entry) {
+    switch (entry.encoding) {
+    case ZipNameEncoding::OemCodePage:
+        return platform::LegacyToUtf8(entry.name, platform::LegacyCodePage::Oem);
+    case ZipNameEncoding::AnsiCodePage:
+        return platform::LegacyToUtf8(entry.name, platform::LegacyCodePage::Ansi);
+    case ZipNameEncoding::Utf8:
+        break;
+    }
+    return entry.name;
+}
+
 } // namespace
 
 std::string ZipFileDefect(const std::string& path) {
@@ -27,11 +41,34 @@ std::string ZipFileDefect(const std::string& path) {
 
 std::vector<ZipDirectoryEntry> ZipFileEntries(const std::string& path) {
     FileArchiveBytes archive(path);
-    return ZipDirectoryEntries(archive);
+    std::vector<ZipDirectoryEntry> entries = ZipDirectoryEntries(archive);
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (ZipDirectoryEntry& entry : entries) {
+        entry.name = WrittenName(entry);
+        names.push_back(entry.name);
+    }
+    if (std::string defect = UnsafeEntriesDefect(names, platform::FileNameCaseKey);
+        !defect.empty()) {
+        throw UnsafeZipEntry(defect);
+    }
+    return entries;
+}
+
+std::string ZipPackageDefect(const std::string& path, const std::string& notWholeLead) {
+    try {
+        static_cast<void>(ZipFileEntries(path));
+    } catch (const NotWholeZipArchive& notWhole) {
+        return notWholeLead + notWhole.Defect();
+    } catch (const UnsafeZipEntry& unsafe) {
+        return unsafe.Message();
+    }
+    return {};
 }
 
 void RequireDownloadedZipArchive(const std::string& path) {
-    if (const std::string defect = ZipFileDefect(path); !defect.empty()) {
-        throw DamagedPackageError("The answer is not a whole zip archive: " + defect);
+    if (std::string defect = ZipPackageDefect(path, "The answer is not a whole zip archive: ");
+        !defect.empty()) {
+        throw DamagedPackageError(defect);
     }
 }

@@ -15,6 +15,10 @@ enum class LegacyCodePage {
 // text stays as it is.
 [[nodiscard]] std::string LegacyToUtf8(std::string_view text, LegacyCodePage codePage);
 
+// The UTF-8 name in the one case in which the system's file systems compare names, so that two
+// names of the same key name one file.
+[[nodiscard]] std::string FileNameCaseKey(std::string_view name);
+
 // Whether the A functions take this program's texts as UTF-8: the manifest asks for it, and
 // Windows grants it from Windows 10 version 1903 on.
 [[nodiscard]] bool ProgramCodePageIsUtf8();

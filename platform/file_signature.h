@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -19,5 +20,10 @@ using P256Signature = std::array<std::uint8_t, 64>;
 // SystemError when the file cannot be read or the system cannot check signatures.
 [[nodiscard]] bool IsFileSignedWith(const std::string& path, const P256PublicPoint& publicPoint,
                                     const P256Signature& signature);
+
+// Whether signature is what the key of publicPoint made of the SHA-256 digest of bytes. Throws
+// SystemError when the system cannot check signatures.
+[[nodiscard]] bool IsSignedWith(std::string_view bytes, const P256PublicPoint& publicPoint,
+                                const P256Signature& signature);
 
 } // namespace platform

@@ -50,10 +50,11 @@ void MoveFileReplacing(const std::string& source, const std::string& target);
 // Removes a file if it can; for clean-up on paths that are already failing.
 void DeleteFileQuietly(const std::string& path) noexcept;
 
-// The names of the files directly in directory that match the wildcard pattern by the system's own
-// rules, hidden, system and read-only ones included; subdirectories are left out whatever their
-// names. An unreadable or missing directory gives no names.
-[[nodiscard]] std::vector<std::string> FilesMatching(const std::string& directory,
-                                                     const std::string& pattern);
+// The names of the files directly in directory whose names end in ending, in any case of the
+// letters A to Z, hidden, system and read-only ones included; subdirectories are left out whatever
+// their names. Only the long names count: "notes.zipx", whose short name is NOTES~1.ZIP, does not
+// end in ".zip". An unreadable or missing directory gives no names.
+[[nodiscard]] std::vector<std::string> FilesEndingIn(const std::string& directory,
+                                                     std::string_view ending);
 
 } // namespace platform

@@ -11,7 +11,9 @@ namespace platform {
 // named mutex. A program that ends while it holds the lock (killed, or crashed) leaves it free.
 class NamedLock {
 public:
-    // Makes or opens the lock; throws SystemError when the system refuses.
+    // Makes or opens the lock; throws SystemError when the system refuses. Every account may wait
+    // for a lock this makes; a lock made under another account that lets this one only wait
+    // (SYNCHRONIZE) is opened for that, and is then waited for and taken all the same.
     explicit NamedLock(const std::string& name);
     NamedLock(const NamedLock&) = delete;
     NamedLock& operator=(const NamedLock&) = delete;
@@ -23,7 +25,8 @@ public:
     // Takes the lock for the calling thread when it is free; false when someone else holds it.
     [[nodiscard]] bool TryAcquire();
 
-    // Waits, on any thread, until nobody holds the lock, without keeping it; false when stop was
+    // Waits, on any thread, until nobody holds the lock, without keeping it (but a lock that may
+    // only be waited for, which stays with the thread until it ends); false when stop was
     // requested first.
     [[nodiscard]] bool WaitUntilFree(const StopSignal& stop) const;
 

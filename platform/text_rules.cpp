@@ -62,7 +62,31 @@ std::int32_t ToInteger(std::string_view text) {
     if (const auto value = TryToInteger(text)) {
         return *value;
     }
-    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConversionError("'" + EscapeControlCharacters(text) + "' is not a valid integer value");
+}
+
+std::string EscapeControlCharacters(std::string_view text) {
+    constexpr std::string_view kHexDigits = "0123456789abcdef";
+    constexpr unsigned char kDelete = 127;
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= ' ' && code != kDelete) {
+            escaped += c;
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\t') {
+            escaped += "\\t";
+        } else {
+            escaped += "\\x";
+            escaped += kHexDigits[code >> 4U];
+            escaped += kHexDigits[code & 15U];
+        }
+    }
+    return escaped;
 }
 
 std::string Trim(std::string_view text) {

@@ -13,11 +13,18 @@ namespace text {
 
 // Reads a whole number: leading blanks (code 32 only), an optional sign, then decimal digits in the
 // signed 32-bit range, or "$", "x", "X", "0x", "0X" and hexadecimal digits of any 32-bit pattern.
-// Nothing may follow the digits. Throws ConversionError "'<text>' is not a valid integer value".
+// Nothing may follow the digits. Throws ConversionError "'<text>' is not a valid integer value",
+// with text's control characters escaped (EscapeControlCharacters).
 std::int32_t ToInteger(std::string_view text);
 
 // Like ToInteger, but gives nothing where ToInteger throws.
 std::optional<std::int32_t> TryToInteger(std::string_view text);
+
+// text with each control character (codes below 32, and 127) written out as C writes it: "\r",
+// "\n", "\t", else "\x1b" and the like; every other byte as it stands. Texts that a server sent
+// go through it before they reach the run log or the screen, where a bare carriage return or line
+// feed could pass for a line of the program's own.
+std::string EscapeControlCharacters(std::string_view text);
 
 // Removes every character whose code is 32 or less from both ends.
 std::string Trim(std::string_view text);

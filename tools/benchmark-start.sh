@@ -23,6 +23,9 @@
 # where a revision uses one) and the game's own loading. Tracing slows everything down, so its
 # times show where a start goes, not how long it takes.
 #
+# In the build's Wine prefix nothing names a proxy, and Wine then reports automatic detection on;
+# the http round runs once so, and once with detection asked for the loopback servers as well.
+#
 # The http program is the windows build's, installed stripped as the release package has it; the
 # https one is built by the release preset in build/benchmark-start-https, with the windows build's
 # server ports.
@@ -87,7 +90,15 @@ trusted=false
 windows_path() { echo "Z:${1//\//\\}"; }
 wine_run() { "$build/wine-run" "$@"; }
 trust_tool=$build/tests/support/trust_test_authority.exe
+detection_asked=false
+forget_detection() {
+    if $detection_asked; then
+        wine_run reg delete "$connections" /v DefaultConnectionSettings /f >/dev/null 2>&1 || true
+        detection_asked=false
+    fi
+}
 cleanup() {
+    forget_detection
     if $trusted; then
         wine_run "$trust_tool" remove "$(windows_path "$work/certificates/test-authority.der")" || true
     fi
@@ -214,6 +225,18 @@ wine_run cmd.exe /c exit 0 >/dev/null 2>&1 || true
 
 serve
 measure http
+# Detection has nothing to find here, but the system's rule sends loopback servers directly
+# without asking it; with "<-loopback>" in the bypass list (which the Internet options keep only
+# beside a fixed proxy, here an empty one) every server of the run is asked about once more.
+connections='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections'
+detection_asked=true
+wine_run reg add "$connections" /v DefaultConnectionSettings /t REG_BINARY /f /d \
+    "$(printf '%s' 46000000 01000000 0b000000 00000000 0b000000 \
+        "$(printf '<-loopback>' | od -An -tx1 | tr -d ' \n')" 00000000 \
+        "$(printf '0%.0s' $(seq 64))")" >/dev/null 2>&1
+echo "   (automatic detection asked for the loopback servers too)"
+measure http
+forget_detection
 stop_server
 
 python3 tests/support/https/https_test_servers.py certificates "$work/certificates"

@@ -18,8 +18,13 @@ packages=(
     unzip zip curl python3 openssl dpkg-dev make
     # The tests' TLS servers that start a new handshake in the middle of a response.
     python3-openssl
+    # The forward proxy that the proxy tests start on loopback, with a configuration of their own,
+    # and Samba's ntlm_auth, which Wine's NTLM package runs.
+    squid winbind
     # The sources of the Russian locale in which the tests run unzip.exe once more.
     locales
+    # Real web servers that serve packages in ranges, for the tests and the delta benchmark.
+    nginx lighttpd
 )
 
 missing_packages() {

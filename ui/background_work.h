@@ -31,4 +31,10 @@ private:
 // end soon.
 void RunAwayFromWindowThread(const std::function<void()>& work, const std::function<void()>& stop);
 
+// Runs call on the window thread and returns when it has ended, throwing its error here: for work
+// that RunAwayFromWindowThread runs and that must ask the user in a window (a modal form) before it
+// can go on. The window thread runs call while it waits for that work; on the window thread, or
+// with no work running away from it, call runs at once.
+void RunOnWindowThread(const std::function<void()>& call);
+
 } // namespace ui

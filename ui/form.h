@@ -48,7 +48,7 @@ enum class ControlKind {
     Picture,
     Rectangle, // filled with its colour (white), framed thinly in its text colour (black)
     Rule,      // a bar filled with its colour (black)
-    Edit,      // one line of text that the user types; its caption is the text
+    Edit,      // a one-line text field that the user types into
 };
 
 // The edges of the client area that a control keeps its distance to when the form is resized.
@@ -73,6 +73,9 @@ inline constexpr unsigned Centered = 1U << 7;       // label: text centred in it
 inline constexpr unsigned AutoSize = 1U << 8;       // label: sized to its text
 inline constexpr unsigned GroupStart = 1U << 9;     // radio button: first of a group
 inline constexpr unsigned Link = 1U << 10;          // label: clickable, hand pointer over it
+inline constexpr unsigned Password = 1U << 11;      // edit: shows a mark for each character
+inline constexpr unsigned AccessKey = 1U
+                                      << 12; // label: & marks a key that focuses the next control
 } // namespace option
 
 enum class Colour { Inherit, ButtonFace, White, Black, Blue };
@@ -197,7 +200,8 @@ public:
     [[nodiscard]] std::string Text() const;
 };
 
-// The text is the caption: Caption reads what the user typed, SetCaption replaces it.
+// A one-line text field; its caption is its text. A password field never gives its text to
+// another program, and the automation of the tests does not report it.
 class Edit : public Control {
 public:
     using Control::Control;

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "platform/system_error.h"
+#include "updater/failed_check.h"
 
 namespace {
 
@@ -11,12 +12,12 @@ namespace {
 std::string PackageDefect(const std::string& path, const PackageKey& key) {
     std::string defect;
     try {
-        defect = ZipFileDefect(path);
+        defect = ZipPackageDefect(path, "It is not a whole zip archive: ");
     } catch (const SystemError& error) {
         defect = error.Message();
     }
     if (!defect.empty()) {
-        return "It is not a whole zip archive: " + defect;
+        return defect;
     }
     if (key.Empty()) {
         return {};
@@ -34,6 +35,7 @@ void DiscardDamagedPackage(TRunLog& log, const std::string& path, const std::str
     log.push_back("Damaged zip file deleted from the cache: \"" + path + "\" Reason: " + reason);
     platform::DeleteFileQuietly(path);
     platform::DeleteFileQuietly(SignaturePath(path));
+    ForgetFailedCheck(path);
 }
 
 bool IsSoundPackage(TRunLog& log, const std::string& path, const PackageKey& key) {

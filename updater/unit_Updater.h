@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/drive_room.h"
 #include "lookup/package_signature.h"
 #include "updater/install_history.h"
 #include "updater/run_log.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum TRevisionSource : std::uint8_t {
@@ -84,15 +86,18 @@ public:
     // carried out.
     void CheckForUpdates(TRunLog& log, bool ForceUpdate);
     // The revision that the chosen source offers; network and conversion errors leave unchanged.
-    [[nodiscard]] std::int32_t GetOfferedRevision() const;
+    [[nodiscard]] std::int32_t GetOfferedRevision(TRunLog& log) const;
     // The offered revision, the pin, and unless ForceUpdate what trolvik.exe says and the record
     // of an unpacking that did not finish.
-    [[nodiscard]] UpdateFacts GatherUpdateFacts(bool ForceUpdate) const;
+    [[nodiscard]] UpdateFacts GatherUpdateFacts(TRunLog& log, bool ForceUpdate) const;
     // Brings the game to TargetRevision: package, unpacking, then the change log unless it is
     // switched off.
     void Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdate);
     // EQuitException "Unzip failed" when the package could not be unpacked; the game directory is
-    // then marked as not up to date, whatever trolvik.exe says.
+    // then marked as not up to date, whatever trolvik.exe says. UnsafeZipEntry, before anything is
+    // touched, when an entry's name breaks a rule; the package leaves the cache.
+    // NotEnoughSpaceError, before anything is written, when the game's drive lacks the room for
+    // what the package adds.
     void InstallZip(TRunLog& log, const std::string& zipFilePath);
     // Whether the package was unpacked over the game directory; the runner reports failures.
     bool Unzip(const std::string& zipFilePath, TRunLog& log);
@@ -111,8 +116,9 @@ public:
     [[nodiscard]] std::string GetZipFilePath(std::int32_t revision) const;
     // Creates the missing cache directories and the warning note; SystemError when it cannot.
     void PrepareZipCache() const;
-    // Deletes the zip files of the source's cache directory with the signatures kept beside them,
-    // and the records of the parts of downloads kept there, but for the part that a download of
+    // Deletes the zip files (by their long names) of the source's cache directory with the
+    // signatures and records kept beside them, and the records of the parts of downloads kept
+    // there, but for the part that a download of
     // fetchedPackage (a package file name) is to resume, and its record; files that resist stay
     // silently.
     void ClearZipCache(TRevisionSource source, const std::string& fetchedPackage = {}) const;
@@ -120,6 +126,8 @@ public:
     // source's directory or downloaded. A failed download is logged, shown and raised again.
     void MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const;
 
+    // Where the run learns the room left on a drive: the system's word, unless a test has its own.
+    void ReadFreeSpaceWith(FreeSpaceReader freeSpace) { FFreeSpaceOf = std::move(freeSpace); }
     // The history of the installs into the game directory, kept in its package cache; an unreadable
     // one is empty.
     [[nodiscard]] std::string GetInstallHistoryPath() const;
@@ -133,4 +141,5 @@ public:
 private:
     UpdateFrontEnd& FFrontEnd;
     PackageKey FPackageKey;
+    FreeSpaceReader FFreeSpaceOf = platform::FreeSpaceOf;
 };

@@ -1,5 +1,6 @@
 #include "updater/unit_Updater.h"
 
+#include "lookup/proxy_routes.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/text_rules.h"
 #include "updater/revision_source.h"
@@ -7,17 +8,29 @@
 #include "updater/unit_QuitException.h"
 #include "updater/update_decision.h"
 
-std::int32_t TUpdater::GetOfferedRevision() const {
+std::int32_t TUpdater::GetOfferedRevision(TRunLog& log) const {
     const std::string url = RevisionDocumentUrl(FRevisionLookupSource);
     std::int32_t offered = -1;
-    FFrontEnd.RunInBackground(
-        [&](const platform::StopSignal& stop) { offered = GetRevisionFromUrl(url, &stop); });
+    // The proxies met so far (the self-update check's too) come first, however the exchange ends.
+    const auto logProxies = [&log] {
+        const std::vector<std::string> notes = TakeProxyNotes();
+        log.insert(log.end(), notes.begin(), notes.end());
+    };
+    try {
+        FFrontEnd.RunInBackground([&](const platform::StopSignal& stop) {
+            offered = GetRevisionFromUrl(url, &stop, FPackageKey);
+        });
+    } catch (...) {
+        logProxies();
+        throw;
+    }
+    logProxies();
     return offered;
 }
 
-UpdateFacts TUpdater::GatherUpdateFacts(bool ForceUpdate) const {
+UpdateFacts TUpdater::GatherUpdateFacts(TRunLog& log, bool ForceUpdate) const {
     UpdateFacts facts{.forceUpdate = ForceUpdate,
-                      .offeredRevision = GetOfferedRevision(),
+                      .offeredRevision = GetOfferedRevision(log),
                       .pinnedRevision = FPinnedRevision,
                       .sourceName = GetRevisionSourceName(FRevisionLookupSource),
                       .askBeforeUpdate = FAskBeforeUpdate,
@@ -33,7 +46,7 @@ UpdateFacts TUpdater::GatherUpdateFacts(bool ForceUpdate) const {
 void TUpdater::CheckForUpdates(TRunLog& log, bool ForceUpdate) {
     log.emplace_back("procedure CheckForUpdates");
     log.push_back("ForceUpdate = " + text::FromBoolean(ForceUpdate));
-    const UpdateDecision decision = DecideUpdate(GatherUpdateFacts(ForceUpdate));
+    const UpdateDecision decision = DecideUpdate(GatherUpdateFacts(log, ForceUpdate));
     FInstalledRevision = decision.installedRevision;
     log.insert(log.end(), decision.log.begin(), decision.log.end());
     bool skipNextTime = false;

@@ -47,7 +47,7 @@ void TUpdater::RecordInstall(const std::string& zipFilePath, bool installed) con
 std::vector<std::int32_t> TUpdater::GetCachedRevisions() const {
     std::vector<std::int32_t> revisions;
     for (const TRevisionSource source : {rsLastNightly, rsCoopPublicServer}) {
-        for (const std::string& name : platform::FilesMatching(GetZipCacheDir(source), "*.zip")) {
+        for (const std::string& name : platform::FilesEndingIn(GetZipCacheDir(source), ".zip")) {
             if (const auto revision = RevisionOfPackageName(name)) {
                 revisions.push_back(*revision);
             }

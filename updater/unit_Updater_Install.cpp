@@ -1,15 +1,19 @@
 #include "updater/unit_Updater.h"
 
+#include "lookup/zip_file_check.h"
 #include "platform/exception.h"
 #include "platform/text_rules.h"
 #include "updater/damaged_package.h"
+#include "updater/failed_check.h"
 #include "updater/install_waits.h"
 #include "updater/unfinished_install.h"
 #include "updater/unit_QuitException.h"
+#include "updater/unpack_room.h"
 #include "updater/unpacked_package.h"
 #include "updater/unzip_failure.h"
 
 #include <exception>
+#include <set>
 #include <vector>
 
 void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdate) {
@@ -38,10 +42,19 @@ void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdat
 
 void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
     log.emplace_back("InstallZip procedure");
+    std::vector<UnpackedEntry> entries;
+    try {
+        entries = PackageEntries(zipFilePath);
+    } catch (const UnsafeZipEntry& unsafe) {
+        // Checked before it was kept, so changed since: nothing of it is touched, and it goes.
+        DiscardDamagedPackage(log, zipFilePath, unsafe.Message());
+        throw;
+    }
     // A running game keeps its files from being replaced, and the unzip tool would go on with the
     // others: half a game.
-    WaitUntilGameIsClosed(FFrontEnd, log,
-                          ExecutablesPresent(PackageEntries(zipFilePath), FTrolvikDir));
+    WaitUntilGameIsClosed(FFrontEnd, log, ExecutablesPresent(entries, FTrolvikDir));
+    // Before anything is written: a drive filled up halfway leaves half a game.
+    RequireRoomToUnpack(zipFilePath, FTrolvikDir, FFreeSpaceOf);
     BeginUnfinishedInstall(FTrolvikDir, FInstalledRevision);
     if (!Unzip(zipFilePath, log)) {
         RecordInstall(zipFilePath, false);
@@ -55,17 +68,27 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
 
 bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
     try {
-        FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log, [&] {
-            RequireUnpackedWhole(PackageEntries(zipFilePath), FTrolvikDir, !FAskBeforeOverwrite);
-        });
+        const std::vector<UnpackedEntry> entries = PackageEntries(zipFilePath);
+        // Asked before each file is replaced, the user may keep a file that was there; one that
+        // was not is the package's.
+        const std::set<std::string> keptByChoice =
+            FAskBeforeOverwrite ? FilesPresent(entries, FTrolvikDir) : std::set<std::string>{};
+        FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log,
+                           [&] { RequireUnpackedWhole(entries, FTrolvikDir, keptByChoice); });
     } catch (const EUnpackingIncomplete& incomplete) {
-        // The same bytes would not unpack differently: the package stays, and the record makes
-        // the next run try again.
+        // The folder may be at fault once: the package stays, and the record makes the next run
+        // try again. The same package failing again is at fault itself.
         log.push_back("ERROR: " + incomplete.Message());
+        if (CheckFailedBefore(zipFilePath)) {
+            DiscardDamagedPackage(log, zipFilePath,
+                                  "it did not unpack whole in two runs: " + incomplete.Message());
+        }
         return false;
     } catch (const EUnzipFailed& failure) {
         // The unzip runner has told the user already; the caller turns this into a quiet quit.
-        if (failure.ArchiveIsRefused()) {
+        if (failure.ArchiveIsRefused() ||
+            (failure.SaysDiskFull() &&
+             DriveHoldsWholePackage(zipFilePath, FTrolvikDir, FFreeSpaceOf))) {
             DiscardDamagedPackage(
                 log, zipFilePath,
                 "unzip.exe could not unpack it (exit status " +
@@ -75,5 +98,6 @@ bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
     } catch (const std::exception&) {
         return false;
     }
+    ForgetFailedCheck(zipFilePath);
     return true;
 }

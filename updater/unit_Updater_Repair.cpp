@@ -43,7 +43,7 @@ void TUpdater::CheckGameFiles(TRunLog& log) {
                 progress.ExpectTotal(std::accumulate(
                     files.begin(), files.end(), std::uint64_t{0},
                     [](std::uint64_t sum, const UnpackedEntry& file) { return sum + file.size; }));
-                wrong = EntriesNotInPlace(files, FTrolvikDir, true, [&](const UnpackedEntry& file) {
+                wrong = EntriesNotInPlace(files, FTrolvikDir, {}, [&](const UnpackedEntry& file) {
                     if (progress.Cancelled()) {
                         throw TransferCancelled("The check of the game files was cancelled");
                     }

@@ -1,21 +1,30 @@
 #include "updater/unit_Updater.h"
 
+#include "lookup/proxy_routes.h"
 #include "lookup/unit_RevisionLookup.h"
+#include "platform/text_rules.h"
 #include "updater/unit_QuitException.h"
 
 namespace {
 
 std::string NewVersionMessage(const std::string& title, const std::string& name,
                               const std::string& url) {
-    return "A new version \"" + name + "\" is available. While " + title +
+    // The name and the address are the web space's texts: a line break of theirs would pass for
+    // one of the message.
+    return "A new version \"" + text::EscapeControlCharacters(name) + "\" is available. While " +
+           title +
            " can update Trolvik nightlies it can not update itself. So you need to manually "
            "download and upgrade to the new version.\r\n\r\n" +
-           url + "\r\n\r\n(hint: the text is selectable so you can copy the URL)";
+           text::EscapeControlCharacters(url) +
+           "\r\n\r\n(hint: the text is selectable so you can copy the URL)";
 }
 
 } // namespace
 
 void TUpdater::CheckForNewUpdaterVersion() {
+    // Every update run, from the command line or the configuration window, begins here: the
+    // system's proxy settings are read again, and the run log names the proxies this run meets.
+    StartProxyRun();
     if (!FCheckForSelfUpdates) {
         return;
     }

@@ -10,11 +10,13 @@
 #include "platform/system_error.h"
 #include "platform/text_rules.h"
 #include "updater/damaged_package.h"
+#include "updater/failed_check.h"
 #include "updater/unit_QuitException.h"
 
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -110,9 +112,10 @@ void TUpdater::ClearZipCache(TRevisionSource source, const std::string& fetchedP
     const std::string directory = GetZipCacheDir(source);
     const std::string fetched = directory + "\\" + fetchedPackage;
     const std::array<std::string, 2> resumed = {KeptPartPath(fetched), KeptPartRecordPath(fetched)};
-    for (const std::string& pattern : {std::string("*.zip"), std::string(kKeptSignaturePattern),
-                                       std::string(kKeptPartRecordPattern)}) {
-        for (const std::string& name : platform::FilesMatching(directory, pattern)) {
+    // The patterns of kept files are "*" and an ending.
+    for (const std::string_view ending : {std::string_view(".zip"), kKeptSignaturePattern.substr(1),
+                                          kKeptPartRecordPattern.substr(1), kFailedCheckEnding}) {
+        for (const std::string& name : platform::FilesEndingIn(directory, ending)) {
             const std::string path = directory + "\\" + name;
             if (fetchedPackage.empty() || std::ranges::find(resumed, path) == resumed.end()) {
                 platform::DeleteFileQuietly(path);
@@ -127,6 +130,8 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
     const std::string zipPath = GetZipFilePath(revision);
     bool found = IsSoundPackage(log, zipPath, FPackageKey);
     if (!found) {
+        // A record of an earlier failure belongs to the package that was there.
+        ForgetFailedCheck(zipPath);
         if (FAutoClearZipCache) {
             ClearZipCache(FRevisionLookupSource, GetZipFileName(revision));
         }

@@ -1,33 +1,50 @@
 #include "updater/unpacked_package.h"
 
+#include "lookup/crc32.h"
 #include "lookup/zip_file_check.h"
-#include "platform/code_pages.h"
 #include "platform/files.h"
+#include "platform/input_file.h"
+#include "platform/system_error.h"
 #include "platform/text_rules.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
 
-std::string FileSystemName(const ZipDirectoryEntry& entry) {
-    switch (entry.encoding) {
-    case ZipNameEncoding::OemCodePage:
-        return platform::LegacyToUtf8(entry.name, platform::LegacyCodePage::Oem);
-    case ZipNameEncoding::AnsiCodePage:
-        return platform::LegacyToUtf8(entry.name, platform::LegacyCodePage::Ansi);
-    case ZipNameEncoding::Utf8:
-        break;
+// Read in pieces of this size, so that a file of gigabytes costs no more memory than a small one.
+constexpr std::size_t kPieceSize = 1 << 20;
+
+bool HoldsTheEntry(const UnpackedEntry& entry, const std::string& path) {
+    const std::optional<std::uint64_t> size = platform::FileSize(path);
+    if (!size.has_value() || *size != entry.size) {
+        return false;
     }
-    return entry.name;
+    const std::unique_ptr<platform::InputFile> file = platform::OpenInputFile(path);
+    std::uint32_t crc = 0;
+    for (std::uint64_t at = 0; at < entry.size;) {
+        const auto piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, entry.size - at));
+        crc = Crc32(file->Read(at, piece), crc);
+        at += piece;
+    }
+    return crc == entry.crc32;
 }
 
-bool IsInPlace(const UnpackedEntry& entry, const std::string& path, bool sizesCount) {
+bool IsInPlace(const UnpackedEntry& entry, const std::string& path, bool contentCounts) {
     if (entry.isDirectory) {
         return platform::DirectoryExists(path);
     }
-    const std::optional<std::uint64_t> size = platform::FileSize(path);
-    return size.has_value() && (!sizesCount || *size == entry.size);
+    if (!contentCounts) {
+        return platform::FileExists(path);
+    }
+    try {
+        return HoldsTheEntry(entry, path);
+    } catch (const SystemError&) {
+        // Changed or locked while it was read: not the file the package holds.
+        return false;
+    }
 }
 
 bool IsExecutable(const std::string& path) {
@@ -41,22 +58,35 @@ bool IsExecutable(const std::string& path) {
 std::vector<UnpackedEntry> PackageEntries(const std::string& zipPath) {
     std::vector<UnpackedEntry> entries;
     for (const ZipDirectoryEntry& entry : ZipFileEntries(zipPath)) {
-        std::string path = FileSystemName(entry);
+        std::string path = entry.name;
         std::ranges::replace(path, '/', '\\');
         if (path.ends_with('\\')) {
             path.pop_back();
         }
-        entries.push_back({std::move(path), entry.size, entry.IsDirectory()});
+        entries.push_back({std::move(path), entry.size, entry.crc32, entry.IsDirectory()});
     }
     return entries;
 }
 
+std::set<std::string> FilesPresent(const std::vector<UnpackedEntry>& entries,
+                                   const std::string& targetDir) {
+    std::set<std::string> present;
+    for (const UnpackedEntry& entry : entries) {
+        if (!entry.isDirectory && platform::FileExists(targetDir + "\\" + entry.relativePath)) {
+            present.insert(entry.relativePath);
+        }
+    }
+    return present;
+}
+
 std::vector<UnpackedEntry>
 EntriesNotInPlace(const std::vector<UnpackedEntry>& entries, const std::string& targetDir,
-                  bool sizesCount, const std::function<void(const UnpackedEntry&)>& looked) {
+                  const std::set<std::string>& keptByChoice,
+                  const std::function<void(const UnpackedEntry&)>& looked) {
     std::vector<UnpackedEntry> wrong;
     for (const UnpackedEntry& entry : entries) {
-        if (!IsInPlace(entry, targetDir + "\\" + entry.relativePath, sizesCount)) {
+        if (!IsInPlace(entry, targetDir + "\\" + entry.relativePath,
+                       !keptByChoice.contains(entry.relativePath))) {
             wrong.push_back(entry);
         }
         if (looked) {
@@ -67,8 +97,8 @@ EntriesNotInPlace(const std::vector<UnpackedEntry>& entries, const std::string& 
 }
 
 void RequireUnpackedWhole(const std::vector<UnpackedEntry>& entries, const std::string& targetDir,
-                          bool sizesCount) {
-    const std::vector<UnpackedEntry> wrong = EntriesNotInPlace(entries, targetDir, sizesCount);
+                          const std::set<std::string>& keptByChoice) {
+    const std::vector<UnpackedEntry> wrong = EntriesNotInPlace(entries, targetDir, keptByChoice);
     if (!wrong.empty()) {
         throw EUnpackingIncomplete(
             "Unzip reported success, but " +

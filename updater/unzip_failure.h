@@ -19,8 +19,8 @@ public:
     // Whether the tool's status speaks of the archive: a fault in its format or checksums, an end
     // reached early, a method or an encryption it cannot unpack, entries it refused or had to
     // rename. Unpacking the same file again would fail again, so a corrected package published
-    // under the same revision has to be fetched. A full disk (50), too little memory (4 to 8) and
-    // the user's stop (80) say nothing about the archive.
+    // under the same revision has to be fetched. A full disk (50, SaysDiskFull), too little memory
+    // (4 to 8) and the user's stop (80) say nothing about the archive.
     [[nodiscard]] bool ArchiveIsRefused() const noexcept {
         constexpr std::uint32_t kFirstMemoryError = 4;
         constexpr std::uint32_t kLastMemoryError = 8;
@@ -32,6 +32,14 @@ public:
         const std::uint32_t status = *exitStatus_;
         return !(status >= kFirstMemoryError && status <= kLastMemoryError) &&
                status != kDiskFull && status != kUserStop;
+    }
+
+    // Whether the tool stopped because it could not write a file (50). It says so of a full disk,
+    // but also of an entry it cannot create whatever the room, such as a file whose name is a
+    // folder already: only a drive that lacks the room tells a full disk.
+    [[nodiscard]] bool SaysDiskFull() const noexcept {
+        constexpr std::uint32_t kDiskFull = 50;
+        return exitStatus_ == kDiskFull;
     }
 
 private:

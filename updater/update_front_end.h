@@ -93,6 +93,14 @@ public:
     virtual bool WaitBehindNotice(const std::string& text,
                                   const std::function<void(const platform::StopSignal&)>& wait) = 0;
 
+    // Asks for the user name and the password that the proxy (host:port) wants, with "Remember
+    // these"; refused says that it has just refused the last ones. userName comes in as the field
+    // shows it first. False for Cancel; else userName, password and remember hold the answer. An
+    // exchange asks this away from the window thread, from a step of RunInBackground or a download
+    // of RunDownloadBehindNotice: the window answers on the window thread meanwhile.
+    virtual bool AskProxyCredentials(const std::string& proxy, bool refused, std::string& userName,
+                                     std::string& password, bool& remember) = 0;
+
     // What the check of the game files found, and whether to reinstall the files from the package:
     // Yes or No. True exactly when the user answered Yes.
     virtual bool AskToRepair(const std::string& message) = 0;

@@ -168,6 +168,9 @@ ControlInfo DescribeFormControl(const detail::ControlState& control) {
     // read it from another thread while the program blocks.
     info.caption =
         control.kind == ControlKind::Label ? control.caption : ui::win32::WindowText(window);
+    if ((control.options & option::Password) != 0) {
+        info.caption.clear();
+    }
     // The window of a label, check box or radio button may reach past the control, to show a
     // text that does not fit it whole.
     const bool textMayReachPast = control.kind == ControlKind::Label ||

@@ -21,6 +21,21 @@ std::string LegacyToUtf8(std::string_view text, LegacyCodePage codePage) {
     return win32::Narrow(win32::Widen(text, systemCodePage));
 }
 
+std::string FileNameCaseKey(std::string_view name) {
+    std::wstring wide = win32::Widen(name);
+    if (wide.empty()) {
+        return {};
+    }
+    // Upper case letter by letter, as the file systems' own table maps them, keeps the length.
+    std::wstring upper(wide.size(), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(),
+                      static_cast<int>(wide.size()), upper.data(), static_cast<int>(upper.size()),
+                      nullptr, nullptr, 0) == 0) {
+        return std::string(name);
+    }
+    return win32::Narrow(upper);
+}
+
 bool ProgramCodePageIsUtf8() {
     return GetACP() == CP_UTF8;
 }

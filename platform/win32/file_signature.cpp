@@ -39,26 +39,37 @@ UniqueAlgorithm OpenAlgorithm(LPCWSTR name, const std::string& what) {
     return UniqueAlgorithm(algorithm);
 }
 
-Sha256Digest FileDigest(const std::string& path, const std::string& what) {
-    const std::unique_ptr<InputFile> file = OpenInputFile(path);
+// The SHA-256 digest of the bytes that feed hands to the function it is given, piece by piece.
+template <typename Feed> Sha256Digest Digest(const Feed& feed, const std::string& what) {
     const UniqueAlgorithm algorithm = OpenAlgorithm(BCRYPT_SHA256_ALGORITHM, what);
     BCRYPT_HASH_HANDLE hashHandle = nullptr;
     RequireCngSuccess(BCryptCreateHash(algorithm.get(), &hashHandle, nullptr, 0, nullptr, 0, 0),
                       what);
     const UniqueHash hash(hashHandle);
-    const std::uint64_t size = file->Size();
-    for (std::uint64_t offset = 0; offset < size;) {
-        const auto length =
-            static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, kReadPieceSize));
-        std::string piece = file->Read(offset, length);
-        RequireCngSuccess(BCryptHashData(hash.get(), reinterpret_cast<PUCHAR>(piece.data()),
-                                         static_cast<ULONG>(piece.size()), 0),
+    feed([&](std::string_view piece) {
+        // CNG takes the bytes it only reads through a pointer to modifiable ones.
+        auto* const bytes = reinterpret_cast<PUCHAR>(const_cast<char*>(piece.data()));
+        RequireCngSuccess(BCryptHashData(hash.get(), bytes, static_cast<ULONG>(piece.size()), 0),
                           what);
-        offset += length;
-    }
+    });
     Sha256Digest digest{};
     RequireCngSuccess(BCryptFinishHash(hash.get(), digest.data(), digest.size(), 0), what);
     return digest;
+}
+
+Sha256Digest FileDigest(const std::string& path, const std::string& what) {
+    const std::unique_ptr<InputFile> file = OpenInputFile(path);
+    return Digest(
+        [&file](const auto& hashPiece) {
+            const std::uint64_t size = file->Size();
+            for (std::uint64_t offset = 0; offset < size;) {
+                const auto length = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(size - offset, kReadPieceSize));
+                hashPiece(file->Read(offset, length));
+                offset += length;
+            }
+        },
+        what);
 }
 
 UniqueCryptoKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicPoint& publicPoint,
@@ -75,19 +86,31 @@ UniqueCryptoKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicPoi
     return UniqueCryptoKey(key);
 }
 
+bool IsDigestSignedWith(const Sha256Digest& digest, const P256PublicPoint& publicPoint,
+                        const P256Signature& signature, const std::string& what) {
+    const UniqueAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM, what);
+    const UniqueCryptoKey key = ImportPublicKey(algorithm.get(), publicPoint, what);
+    Sha256Digest hashed = digest;
+    P256Signature checked = signature;
+    // A signature the key did not make, and one that is no signature at all (r or s out of range),
+    // fail alike: either way the bytes are not the publisher's.
+    return BCryptVerifySignature(key.get(), nullptr, hashed.data(), hashed.size(), checked.data(),
+                                 checked.size(), 0) == 0;
+}
+
 } // namespace
 
 bool IsFileSignedWith(const std::string& path, const P256PublicPoint& publicPoint,
                       const P256Signature& signature) {
     const std::string what = "Cannot check the signature of \"" + path + "\"";
-    Sha256Digest digest = FileDigest(path, what);
-    const UniqueAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM, what);
-    const UniqueCryptoKey key = ImportPublicKey(algorithm.get(), publicPoint, what);
-    P256Signature checked = signature;
-    // A signature the key did not make, and one that is no signature at all (r or s out of range),
-    // fail alike: either way the file is not the publisher's.
-    return BCryptVerifySignature(key.get(), nullptr, digest.data(), digest.size(), checked.data(),
-                                 checked.size(), 0) == 0;
+    return IsDigestSignedWith(FileDigest(path, what), publicPoint, signature, what);
+}
+
+bool IsSignedWith(std::string_view bytes, const P256PublicPoint& publicPoint,
+                  const P256Signature& signature) {
+    const std::string what = "Cannot check a signature";
+    const Sha256Digest digest = Digest([bytes](const auto& hashPiece) { hashPiece(bytes); }, what);
+    return IsDigestSignedWith(digest, publicPoint, signature, what);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/text_rules.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/scoped_handles.h"
 
@@ -123,18 +124,22 @@ void DeleteFileQuietly(const std::string& path) noexcept {
     DeleteFileA(path.c_str());
 }
 
-std::vector<std::string> FilesMatching(const std::string& directory, const std::string& pattern) {
+std::vector<std::string> FilesEndingIn(const std::string& directory, std::string_view ending) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA entry{};
-    const std::string search = directory + "\\" + pattern;
+    // The system's wildcards match the short names too; they only narrow the search here.
+    const std::string search = directory + "\\*" + std::string(ending);
     HANDLE first = FindFirstFileA(search.c_str(), &entry);
     if (first == INVALID_HANDLE_VALUE) {
         return names;
     }
     const UniqueSearch owner(first);
     do {
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            names.emplace_back(entry.cFileName);
+        const std::string_view name(entry.cFileName);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            name.size() >= ending.size() &&
+            text::EqualIgnoringCase(name.substr(name.size() - ending.size()), ending)) {
+            names.emplace_back(name);
         }
     } while (FindNextFileA(owner.get(), &entry) != FALSE);
     return names;

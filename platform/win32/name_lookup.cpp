@@ -4,11 +4,9 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/scoped_handles.h"
 #include "platform/win32/tcp_connect.h"
+#include "platform/win32/unjoined_thread.h"
 
-#include <algorithm>
 #include <memory>
-
-#include <process.h>
 
 namespace platform::win32 {
 
@@ -40,33 +38,13 @@ struct Lookup {
     addrinfo* list = nullptr;
 };
 
-unsigned __stdcall RunLookup(void* argument) {
-    const std::unique_ptr<std::shared_ptr<Lookup>> share(
-        static_cast<std::shared_ptr<Lookup>*>(argument));
-    Lookup& lookup = **share;
+void RunLookup(Lookup& lookup) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
     lookup.code = getaddrinfo(lookup.host.c_str(), lookup.service.c_str(), &hints, &lookup.list);
     SetEvent(lookup.answered.get());
-    return 0;
-}
-
-// Starts the lookup on a thread that nobody waits for: its handle goes at once.
-void StartLookup(const std::shared_ptr<Lookup>& lookup) {
-    if (!lookup->answered) {
-        ThrowTcpError("Cannot look up the host name \"" + lookup->host + "\"",
-                      static_cast<int>(GetLastError()));
-    }
-    auto share = std::make_unique<std::shared_ptr<Lookup>>(lookup);
-    const auto thread = _beginthreadex(nullptr, 0, &RunLookup, share.get(), 0, nullptr);
-    if (thread == 0) {
-        ThrowTcpError("Cannot look up the host name \"" + lookup->host + "\"",
-                      static_cast<int>(GetLastError()));
-    }
-    static_cast<void>(share.release()); // the thread's share now
-    const UniqueKernelHandle unjoined(reinterpret_cast<HANDLE>(thread));
 }
 
 } // namespace
@@ -74,26 +52,13 @@ void StartLookup(const std::shared_ptr<Lookup>& lookup) {
 ResolvedAddresses LookUpHost(const std::string& host, std::uint16_t port,
                              std::chrono::milliseconds limit, const StopSignal* stop) {
     const auto lookup = std::make_shared<Lookup>(host, port);
-    StartLookup(lookup);
-    const Clock::time_point deadline = Clock::now() + limit;
-    for (;;) {
-        if (stop != nullptr && stop->Requested()) {
-            throw TcpStopped("The transfer was stopped");
-        }
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) {
-            throw TcpTimeout("Looking up the host name \"" + host + "\" took longer than " +
-                             text::FromDuration(limit));
-        }
-        Clock::duration wait = deadline - now;
-        if (stop != nullptr) {
-            wait = std::min<Clock::duration>(wait, kStopPollInterval);
-        }
-        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-        if (WaitForSingleObject(lookup->answered.get(), static_cast<DWORD>(milliseconds)) ==
-            WAIT_OBJECT_0) {
-            break;
-        }
+    if (!lookup->answered || !StartUnjoinedThread([lookup] { RunLookup(*lookup); })) {
+        ThrowTcpError("Cannot look up the host name \"" + host + "\"",
+                      static_cast<int>(GetLastError()));
+    }
+    if (!AwaitAnswer(lookup->answered.get(), Clock::now() + limit, stop)) {
+        throw TcpTimeout("Looking up the host name \"" + host + "\" took longer than " +
+                         text::FromDuration(limit));
     }
     if (lookup->code != 0) {
         ThrowTcpError("Cannot resolve the host name \"" + host + "\"", lookup->code);

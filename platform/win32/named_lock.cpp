@@ -6,8 +6,11 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -59,6 +62,47 @@ std::uint64_t Hash(const std::wstring& text) {
     return hash;
 }
 
+// What every account may do with a lock: wait for it, and release it once it holds it.
+constexpr DWORD kLockRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+
+// The security of a new lock: kLockRights for Everyone, and nothing more. Under the default
+// security only the account that made the lock (and the system) could open it, and a run under
+// another account (a scheduled one, another player of the same game folder) would be refused
+// instead of waiting. Built as the system lays it out, an ACL of one ACE that names the SID
+// S-1-1-0, so that the lock needs no other library than kernel32.
+class EveryoneMayWait {
+public:
+    EveryoneMayWait() {
+        constexpr std::size_t kAceSize = offsetof(ACCESS_ALLOWED_ACE, SidStart) + sizeof(SID);
+        const ACL acl{ACL_REVISION, 0, static_cast<WORD>(dacl_.size()), 1, 0};
+        const ACE_HEADER header{ACCESS_ALLOWED_ACE_TYPE, 0, static_cast<WORD>(kAceSize)};
+        const SID everyone{SID_REVISION, 1, SECURITY_WORLD_SID_AUTHORITY, {SECURITY_WORLD_RID}};
+        BYTE* at = dacl_.data();
+        std::memcpy(at, &acl, sizeof acl);
+        at += sizeof acl;
+        std::memcpy(at, &header, sizeof header);
+        std::memcpy(at + offsetof(ACCESS_ALLOWED_ACE, Mask), &kLockRights, sizeof kLockRights);
+        std::memcpy(at + offsetof(ACCESS_ALLOWED_ACE, SidStart), &everyone, sizeof everyone);
+        descriptor_.Revision = SECURITY_DESCRIPTOR_REVISION;
+        descriptor_.Control = SE_DACL_PRESENT;
+        descriptor_.Dacl = reinterpret_cast<PACL>(dacl_.data());
+        attributes_.lpSecurityDescriptor = &descriptor_;
+    }
+    EveryoneMayWait(const EveryoneMayWait&) = delete;
+    EveryoneMayWait& operator=(const EveryoneMayWait&) = delete;
+    EveryoneMayWait(EveryoneMayWait&&) = delete;
+    EveryoneMayWait& operator=(EveryoneMayWait&&) = delete;
+    ~EveryoneMayWait() = default;
+
+    [[nodiscard]] SECURITY_ATTRIBUTES* Attributes() { return &attributes_; }
+
+private:
+    alignas(DWORD) std::array<BYTE, sizeof(ACL) + offsetof(ACCESS_ALLOWED_ACE, SidStart) +
+                                        sizeof(SID)> dacl_{};
+    SECURITY_DESCRIPTOR descriptor_{};
+    SECURITY_ATTRIBUTES attributes_{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+};
+
 } // namespace
 
 struct NamedLock::Handle {
@@ -66,7 +110,13 @@ struct NamedLock::Handle {
 };
 
 NamedLock::NamedLock(const std::string& name) : handle_(std::make_unique<Handle>()) {
-    handle_->mutex.reset(CreateMutexW(nullptr, FALSE, win32::Widen(name).c_str()));
+    const std::wstring wideName = win32::Widen(name);
+    EveryoneMayWait security;
+    handle_->mutex.reset(CreateMutexExW(security.Attributes(), wideName.c_str(), 0, kLockRights));
+    if (!handle_->mutex && GetLastError() == ERROR_ACCESS_DENIED) {
+        // The lock of a run under another account whose security lets others only wait for it.
+        handle_->mutex.reset(OpenMutexW(SYNCHRONIZE, FALSE, wideName.c_str()));
+    }
     if (!handle_->mutex) {
         win32::ThrowLastError("Cannot make the lock \"" + name + "\"");
     }
@@ -90,6 +140,8 @@ bool NamedLock::WaitUntilFree(const StopSignal& stop) const {
         const DWORD result = WaitForSingleObject(handle_->mutex.get(),
                                                  static_cast<DWORD>(kStopPollInterval.count()));
         if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
+            // A lock that may only be waited for cannot be released: it stays with this thread
+            // until the thread ends, when the system counts it abandoned, that is free.
             ReleaseMutex(handle_->mutex.get());
             return true;
         }

@@ -159,6 +159,11 @@ EndToEndRun::EndToEndRun(bool ownGameDirectory, const std::string& gameDirectory
     }
 }
 
+void EndToEndRun::MoveGameTo(const std::string& directory) {
+    game_ = directory;
+    test_support::MakeDirectory(game_);
+}
+
 void EndToEndRun::InstallGame(const std::string& fixture) {
     test_support::WriteFileBytes(game_ + "\\trolvik.exe",
                                  test_support::ReadFileBytes(GameFixture(fixture)));
@@ -222,8 +227,20 @@ void EndToEndRun::ServePackageBytes(int revision, const std::string& bytes) {
     nightly_.Serve("/win32/" + PackageName(revision), Reply::Document(bytes));
 }
 
+void EndToEndRun::ServeEndlessPackage(int revision, const std::string& head) {
+    Reply endless = Reply::Raw(head);
+    endless.repeatedForEver = test_support::RandomBytes(std::size_t{64} * 1024, 7);
+    nightly_.Serve("/win32/" + PackageName(revision), endless);
+}
+
 void EndToEndRun::ServeSignature(int revision, const std::string& signature) {
     nightly_.Serve("/win32/" + PackageName(revision) + ".sig", Reply::Document(signature));
+}
+
+void EndToEndRun::ServeRevisionDocumentSignature(const std::optional<std::string>& signature) {
+    nightly_.Serve("/devs/rev.sig",
+                   signature ? Reply::Document(*signature)
+                             : Reply::Raw("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
 }
 
 void EndToEndRun::WriteUnfinishedInstallRecord(int revisionBefore) {
@@ -232,9 +249,14 @@ void EndToEndRun::WriteUnfinishedInstallRecord(int revisionBefore) {
                                  std::to_string(revisionBefore) + "\r\n");
 }
 
-void EndToEndRun::UseUnzipTool(const std::string& unzipExe) {
+void EndToEndRun::UseUnzipTool(const std::string& unzipExe, bool withRealTool) {
     programDirectory_ = work_ / "program";
     test_support::MakeDirectory(programDirectory_);
+    if (withRealTool) {
+        test_support::WriteFileBytes(
+            programDirectory_ + "\\unzip-real.exe",
+            test_support::ReadFileBytes(InstalledProgramDirectory() + "\\unzip.exe"));
+    }
     for (const char* file : {"TrolvikAutoUpdate.exe", "unzip.exe"}) {
         test_support::WriteFileBytes(
             programDirectory_ + "\\" + file,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     EndToEndRun(bool ownGameDirectory, const std::string& gameDirectoryName);
 
     // Before the run.
+    // The game directory at directory, on another drive say, which this makes; first of all.
+    void MoveGameTo(const std::string& directory);
     void InstallGame(const std::string& fixture);
     void WriteSettings(const Settings& settings);
     void OfferRevisions(int nightly, int publicServer);
@@ -48,12 +51,18 @@ public:
     void ServePackageWithDataFiles(int revision, int dataFiles);
     // These bytes as the package of revision.
     void ServePackageBytes(int revision, const std::string& bytes);
+    // The response head, then a body without end, as the package of revision.
+    void ServeEndlessPackage(int revision, const std::string& head);
     // These bytes as the signature published beside the package of revision.
     void ServeSignature(int revision, const std::string& signature);
+    // These bytes as the signature published beside the nightly server's revision document; none
+    // (404 Not Found) for nothing.
+    void ServeRevisionDocumentSignature(const std::optional<std::string>& signature);
     // The record of an unpacking that did not finish, made when revisionBefore was installed.
     void WriteUnfinishedInstallRecord(int revisionBefore);
-    // The program runs from a folder of its own, with this unzip.exe beside it.
-    void UseUnzipTool(const std::string& unzipExe);
+    // The program runs from a folder of its own, with this unzip.exe beside it, and the real
+    // tool beside that as unzip-real.exe when withRealTool.
+    void UseUnzipTool(const std::string& unzipExe, bool withRealTool = false);
     // Starts the game in the game directory, as a player would, and keeps it running until
     // StopGame, which ends it as a player closing it would.
     void StartGame();

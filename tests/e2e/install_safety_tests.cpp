@@ -3,8 +3,10 @@
 // at once, and an unzip tool that cannot read the game's folder name. Each run ends with the game
 // folder holding every file of the package byte for byte, or untouched after Cancel.
 #include "tests/e2e/end_to_end_run.h"
+#include "tests/e2e/unattended_update_test.h"
 #include "tests/support/case_name.h"
 #include "tests/support/process.h"
+#include "tests/support/test_files.h"
 #include "tests/support/zip_writer.h"
 
 #include <gmock/gmock.h>
@@ -19,18 +21,9 @@ namespace {
 using namespace e2e;
 using testing::IsEmpty;
 
-const Settings kUnattended{.skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
-
 const Lines kGameStillRunning{"** DIALOG BEGIN**",
                               "Trolvik is still running. Close it, then press Retry.",
                               "** DIALOG END **"};
-
-// The game folder of a run that did not start the game: the game, the cache and the run log.
-Lines GameFolderWith(const Lines& cache, const Lines& more = {}) {
-    Lines entries = Join({cache, {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}, more});
-    std::ranges::sort(entries);
-    return entries;
-}
 
 class InstallSafetyTest : public testing::Test {
 protected:
@@ -129,28 +122,13 @@ struct RefusedCase {
     const char* name;
     std::function<std::string()> package;
     int exitStatus;
+    // A folder of the game folder where the package has a file, such as an older revision leaves
+    // when a folder became a file: the tool says the disk is full, but the drive has room.
+    std::string folderInTheWay{};
 };
 
 void PrintTo(const RefusedCase& row, std::ostream* out) {
     *out << row.name;
-}
-
-// The entries' names are stripped of "../" and written all the same, with a warning.
-std::string PackageWithParentFolderName() {
-    std::vector<test_support::ZipEntry> entries = PackageEntries(990);
-    entries.push_back({"../changes.log", ChangeLogOf(990)});
-    return test_support::MakeZip(entries);
-}
-
-// A second entry whose central directory header points at the first entry's local header: the
-// tool takes this for a zip bomb once it has written the first.
-std::string PackageWithSharedLocalHeader() {
-    std::vector<test_support::ZipEntry> entries = PackageEntries(990);
-    entries.push_back({"trolvik-copy.exe", entries.front().content});
-    std::string package = test_support::MakeZip(entries);
-    const std::size_t lastCentralHeader = package.rfind(std::string("PK\x01\x02", 4));
-    package.replace(lastCentralHeader + 42, 4, std::string(4, '\0'));
-    return package;
 }
 
 std::string PackageWithLzmaEntry() {
@@ -162,7 +140,17 @@ std::string PackageWithLzmaEntry() {
 class RefusedPackageTest : public InstallSafetyTest,
                            public testing::WithParamInterface<RefusedCase> {};
 
+std::string PackageWithAFileForAFolder() {
+    std::vector<test_support::ZipEntry> entries = PackageEntries(990);
+    entries.push_back({"maps", "a file now"});
+    return test_support::MakeZip(entries);
+}
+
 TEST_P(RefusedPackageTest, LeavesTheCacheAndIsFetchedAgainByTheNextRun) {
+    const std::string& folderInTheWay = GetParam().folderInTheWay;
+    if (!folderInTheWay.empty()) {
+        test_support::MakeDirectory(run_.GameDirectory() + "\\" + folderInTheWay);
+    }
     run_.ServePackageBytes(990, GetParam().package());
     run_.StartProgram("/auto");
     run_.MeetWindow(
@@ -183,15 +171,16 @@ TEST_P(RefusedPackageTest, LeavesTheCacheAndIsFetchedAgainByTheNextRun) {
     EXPECT_EQ(run_.DownloadedPackages(), (std::vector<int>{990, 990}));
     EXPECT_THAT(run_.DifferencesFrom(PackageEntries(990)), IsEmpty());
     EXPECT_FALSE(run_.UnfinishedInstallRecordExists());
-    EXPECT_EQ(run_.GameDirectoryEntries(), GameFolderWith(CacheAfterInstall({990}, {})));
+    EXPECT_EQ(run_.GameDirectoryEntries(),
+              GameFolderWith(CacheAfterInstall({990}, {}),
+                             folderInTheWay.empty() ? Lines{} : Lines{folderInTheWay + "\\"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packages, RefusedPackageTest,
-    testing::Values(RefusedCase{"ParentFolderInAName", PackageWithParentFolderName, 1},
-                    RefusedCase{"SharedLocalHeader", PackageWithSharedLocalHeader, 12},
-                    RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Packages, RefusedPackageTest,
+                         testing::Values(RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81},
+                                         RefusedCase{"FileForAFolder", PackageWithAFileForAFolder,
+                                                     50, "maps"}),
+                         test_support::CaseName());
 
 TEST_F(InstallSafetyTest, TwoRunsStartedTogetherInstallOnceAndTheSecondFindsTheGameUpToDate) {
     run_.ServeSlowPackage(990, std::chrono::seconds(4));

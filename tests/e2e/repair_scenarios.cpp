@@ -32,9 +32,9 @@ protected:
     }
 
     void Damage() const {
-        // One byte more at the end, as a tool that rewrote the file would leave it.
+        // One byte changed: the size stays, the CRC-32 tells.
         test_support::WriteFileBytes(run_.GameDirectory() + "\\data\\2.bin",
-                                     std::string(4096, 'd') + "x");
+                                     std::string(4095, 'd') + "x");
         std::filesystem::remove(run_.GameDirectory() + "\\data\\1.bin");
     }
 

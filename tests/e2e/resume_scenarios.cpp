@@ -15,18 +15,6 @@ constexpr std::size_t kPackageSize = std::size_t{6} * 1024 * 1024;
 constexpr std::size_t kCut = std::size_t{4} * 1024 * 1024;
 const std::string kCutShort = "Connection closed before the whole body arrived";
 
-// Whether lines holds wanted as one run of lines.
-testing::AssertionResult HoldsInOrder(const Lines& lines, const Lines& wanted) {
-    if (std::ranges::search(lines, wanted).begin() != lines.end()) {
-        return testing::AssertionSuccess();
-    }
-    auto failure = testing::AssertionFailure() << "the run log holds:\n";
-    for (const std::string& line : lines) {
-        failure << "  |" << line << "|\n";
-    }
-    return failure;
-}
-
 bool HasErrorItem(const Lines& lines) {
     return std::ranges::any_of(lines,
                                [](const std::string& line) { return line.starts_with("ERROR"); });

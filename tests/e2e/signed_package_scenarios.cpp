@@ -1,7 +1,8 @@
-// Unattended runs of the program built with the publisher's key: a package is unpacked only when
-// the signature beside it on the server is the key's signature of its bytes, and a package in the
-// cache only when the signature kept beside it is. Whatever is refused is said plainly, deleted and
-// never unpacked, and the program still ends with exit status 0.
+// Unattended runs of the program built with the publisher's key: the revision offered counts only
+// when the signature beside the revision document is the key's and still holds; a package is
+// unpacked only when the signature beside it on the server is the key's signature of its bytes,
+// and a package in the cache only when the signature kept beside it is. Whatever is refused is
+// said plainly, deleted and never unpacked, and the program still ends with exit status 0.
 #include "tests/e2e/unattended_update_test.h"
 #include "tests/support/case_name.h"
 #include "tests/support/package_signing.h"
@@ -10,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 using namespace e2e;
+using test_support::DocumentSignature;
 using test_support::PackageSignature;
 using test_support::Signer;
+using test_support::UtcTimeFromNow;
 
 const std::string kPackagePath = "AutoUpdateCache\\LastNightly\\TRVK-win32-nightly-r990.zip";
 
@@ -28,8 +32,16 @@ std::string WithAByteFlipped(std::string package) {
     return package;
 }
 
+// The nightly server's revision document as UnattendedUpdateTest offers it.
+const std::string kRevisionDocument = "990\n";
+
 class SignedPackageTest : public UnattendedUpdateTest {
 protected:
+    SignedPackageTest() {
+        run_.ServeRevisionDocumentSignature(
+            DocumentSignature(kRevisionDocument, UtcTimeFromNow(2)));
+    }
+
     void StartKeyedProgram() { run_.StartProgram("/auto", InstalledKeyedProgramDirectory()); }
 
     // The server hands out the publisher's package r990 and its signature; the program installs it.
@@ -131,5 +143,53 @@ INSTANTIATE_TEST_SUITE_P(Caches, PlantedPackageTest,
                                                                       Signer::OtherPublisher),
                                                      kNoMatch}),
                          test_support::CaseName());
+
+// A revision document whose signature is missing or no longer holds names a revision nobody can
+// vouch for: the run ends with the network error that names it, before any package is fetched.
+struct RefusedDocumentCase {
+    const char* name;
+    std::optional<std::string> signature; // nothing: the server has none
+    std::string reason;
+};
+
+void PrintTo(const RefusedDocumentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedRevisionDocumentTest : public SignedPackageTest,
+                                    public testing::WithParamInterface<RefusedDocumentCase> {};
+
+TEST_P(RefusedRevisionDocumentTest, EndsTheRunWithAnErrorThatNamesItAndInstallsNothing) {
+    run_.ServePackage(990);
+    run_.ServeSignature(990, PackageSignature(PackageBytes(990)));
+    run_.ServeRevisionDocumentSignature(GetParam().signature);
+
+    StartKeyedProgram();
+    const Lines error = run_.MeetWindow({.caption = "Error", .button = "OK"});
+
+    EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
+    const std::string message = run_.Expand(GetParam().reason);
+    EXPECT_TRUE(std::ranges::any_of(error, [&message](const std::string& line) {
+        return line.find(message) != std::string::npos;
+    })) << "the error does not name the document";
+    EXPECT_TRUE(Holds(run_.RunLogLines(), "Exception detected with message: " + message));
+    EXPECT_EQ(run_.InstalledGame(), "r987");
+    EXPECT_TRUE(run_.DownloadedPackages().empty());
+    EXPECT_FALSE(Holds(run_.GameDirectoryEntries(), kPackagePath));
+}
+
+const std::string kExpiredAt = UtcTimeFromNow(-1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, RefusedRevisionDocumentTest,
+    testing::Values(
+        RefusedDocumentCase{"Unsigned", std::nullopt,
+                            "The revision document {nightly}/devs/rev is not signed by the "
+                            "publisher"},
+        RefusedDocumentCase{"Expired", DocumentSignature(kRevisionDocument, kExpiredAt),
+                            "The signature of the revision document {nightly}/devs/rev expired "
+                            "at " +
+                                kExpiredAt}),
+    test_support::CaseName());
 
 } // namespace

@@ -4,11 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace e2e {
 
 // Updates without a question, a change log or the game's start: only the windows of the work.
 inline const Settings kUnattended{
     .skipChangeLog = true, .askBeforeUpdate = false, .startGame = false};
+
+// The game folder of a run that did not start the game: the game, the cache and the run log.
+inline Lines GameFolderWith(const Lines& cache, const Lines& more = {}) {
+    Lines entries = Join({cache, {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}, more});
+    std::ranges::sort(entries);
+    return entries;
+}
 
 // A game at r987 in a directory of its own, set up for unattended updates to r990.
 class UnattendedUpdateTest : public testing::Test {
@@ -22,5 +31,17 @@ protected:
 
     EndToEndRun run_{true, "game"};
 };
+
+// Whether lines holds wanted as one run of lines; the lines it holds when not.
+inline testing::AssertionResult HoldsInOrder(const Lines& lines, const Lines& wanted) {
+    if (std::ranges::search(lines, wanted).begin() != lines.end()) {
+        return testing::AssertionSuccess();
+    }
+    auto failure = testing::AssertionFailure() << "the run log holds:\n";
+    for (const std::string& line : lines) {
+        failure << "  |" << line << "|\n";
+    }
+    return failure;
+}
 
 } // namespace e2e

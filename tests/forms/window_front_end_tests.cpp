@@ -145,6 +145,57 @@ TEST_F(BackgroundStepTest, IsToldToStopWhenTheSessionEnds) {
     EXPECT_TRUE(stopped);
 }
 
+// An exchange asks for a proxy's credentials away from the window thread: the sign-in window
+// opens on the window thread, and its answer reaches the exchange.
+TEST_F(BackgroundStepTest, AsksForProxyCredentialsOnTheWindowThread) {
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::thread::id askedOn;
+    script_.Expect("Proxy sign-in", [&](Window& window) {
+        askedOn = std::this_thread::get_id();
+        window.EnterText("UserNameEdit", "troll");
+        window.EnterText("PasswordEdit", "secret");
+        window.Click("OkButton");
+    });
+    bool answered = false;
+    std::string userName;
+    std::string password;
+    bool remember = true;
+
+    frontEnd_.RunInBackground([&](const platform::StopSignal&) {
+        answered =
+            frontEnd_.AskProxyCredentials("10.0.0.8:3128", false, userName, password, remember);
+    });
+
+    EXPECT_EQ(askedOn, windowThread);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(userName, "troll");
+    EXPECT_EQ(password, "secret");
+    EXPECT_FALSE(remember);
+}
+
+// The session ends while the sign-in window is open: the exchange is told to stop, and the window
+// thread does not wait for an exchange that waits for it.
+TEST_F(BackgroundStepTest, SessionEndWhileAskingForProxyCredentialsDoesNotHang) {
+    script_.Expect("Proxy sign-in", [](Window& window) {
+        window.EndSession();
+        window.Then([](Window& ended) { ended.Dismiss(); });
+    });
+    bool stopped = false;
+    bool answered = true;
+
+    frontEnd_.RunInBackground([&](const platform::StopSignal& stop) {
+        std::string userName;
+        std::string password;
+        bool remember = false;
+        answered =
+            frontEnd_.AskProxyCredentials("10.0.0.8:3128", false, userName, password, remember);
+        stopped = stop.Requested();
+    });
+
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(stopped);
+}
+
 TEST_F(WindowFrontEndTest, TheChangeLogShowsOneLineEachAndReportsTheBox) {
     script_.Expect("Change Log", [](Window& window) {
         EXPECT_EQ(window.Control("Memo1").caption, "r988 | dev1\r\nTrolls find their way home");

@@ -1,12 +1,16 @@
-// Feeds arbitrary bytes to the zip archive check and the reading of the entries of a whole archive.
-// Besides the sanitizers' findings, the check must ask only for bytes within the archive.
+// Feeds arbitrary bytes to the zip archive check, the reading of the entries of a whole archive and
+// the rules for their names. Besides the sanitizers' findings, the check must ask only for bytes
+// within the archive.
 
 #include "lookup/zip_archive_check.h"
+#include "lookup/zip_entry_names.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,8 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     BoundedArchiveBytes archive(bytes);
     if (ZipArchiveDefect(archive).empty()) {
-        // A whole archive gives its entries, whatever they hold.
-        static_cast<void>(ZipDirectoryEntries(archive));
+        // A whole archive gives its entries, whatever they hold, and their names are judged.
+        std::vector<std::string> names;
+        for (ZipDirectoryEntry& entry : ZipDirectoryEntries(archive)) {
+            names.push_back(std::move(entry.name));
+        }
+        static_cast<void>(
+            UnsafeEntriesDefect(names, [](std::string_view name) { return std::string(name); }));
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <ios>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -27,5 +29,22 @@ INSTANTIATE_TEST_SUITE_P(
     KnownValues, Crc32Of,
     testing::Values(CrcCase{"", 0}, CrcCase{"a", 0xE8B7BE43}, CrcCase{"123456789", 0xCBF43926},
                     CrcCase{"The quick brown fox jumps over the lazy dog", 0x414FA339}));
+
+// A file is checked piece by piece, pieces of any length, each continuing the CRC of those before;
+// the pieces here end before, at and after the eight bytes that are taken in one step.
+TEST(Crc32PiecesTest, GiveTheCrcOfTheWhole) {
+    std::string bytes;
+    for (int index = 0; index < 1000; ++index) {
+        bytes += static_cast<char>(index * 37 % 256);
+    }
+    const std::uint32_t whole = Crc32(bytes);
+    for (const std::size_t split : {0U, 1U, 7U, 8U, 9U, 500U, 999U, 1000U}) {
+        EXPECT_EQ(Crc32(std::string_view(bytes).substr(split),
+                        Crc32(std::string_view(bytes).substr(0, split))),
+                  whole)
+            << "split at " << split;
+    }
+    EXPECT_EQ(Crc32("56789", Crc32("1234")), 0xCBF43926U);
+}
 
 } // namespace

@@ -109,4 +109,30 @@ TEST(BuildResumeRequest, AddsTheRangeAndItsValidatorAfterTheFixedHeaders) {
               head + "Range: bytes=1-\r\nIf-Range: Tue, 04 Jun 2024 03:00:00 GMT\r\n\r\n");
 }
 
+// Through a proxy a request names the whole address and may carry the proxy's own headers; its
+// other bytes are those of the request to the server.
+TEST(InAbsoluteForm, NamesTheWholeAddressInTheRequestLine) {
+    const HttpAddress address =
+        ParseHttpAddress("http://nightly.example:8080/win32/TRVK-win32-nightly-r987.zip?x=1");
+    const std::string direct = BuildResumeRequest(address, 7, "\"v1\"");
+    const std::string expected =
+        "GET http://nightly.example:8080/win32/TRVK-win32-nightly-r987.zip?x=1 HTTP/1.1\r\n" +
+        direct.substr(direct.find("\r\n") + 2);
+    EXPECT_EQ(InAbsoluteForm(direct, address), expected);
+    EXPECT_EQ(InAbsoluteForm(direct, address, "Proxy-Authorization: Basic dTpw\r\n"),
+              expected.substr(0, expected.size() - 2) + "Proxy-Authorization: Basic dTpw\r\n\r\n");
+
+    const HttpAddress plain = ParseHttpAddress("http://nightly.example/devs/rev");
+    EXPECT_TRUE(InAbsoluteForm(BuildGetRequest(plain), plain)
+                    .starts_with("GET http://nightly.example/devs/rev HTTP/1.1\r\nHost: "
+                                 "nightly.example\r\n"));
+}
+
+TEST(BuildConnectRequest, AsksForATunnelToTheServersPort) {
+    EXPECT_EQ(BuildConnectRequest(ParseHttpAddress("https://nightly.example/devs/rev")),
+              "CONNECT nightly.example:443 HTTP/1.1\r\nHost: nightly.example:443\r\n\r\n");
+    EXPECT_EQ(BuildConnectRequest(ParseHttpAddress("https://[::1]:8443/"), "X: 1\r\n"),
+              "CONNECT [::1]:8443 HTTP/1.1\r\nHost: [::1]:8443\r\nX: 1\r\n\r\n");
+}
+
 } // namespace

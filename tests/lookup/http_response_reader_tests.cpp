@@ -168,10 +168,13 @@ const std::vector<ReaderCase> kReaderCases = {
      Status("HTTP/1.0 500 Internal Server Error")},
     {"OtherInterimStatus", "HTTP/1.1 101 Switching Protocols\r\n\r\n",
      Status("HTTP/1.1 101 Switching Protocols")},
-    {"StatusLineKeptAsReceived", "HTTP/1.1 404  Not\tHere \r\n\r\n",
-     Status("HTTP/1.1 404  Not\tHere ")},
-    {"BareCarriageReturnStaysInStatusLine", "HTTP/1.1 503 Busy\r\r\n\r\n",
-     Status("HTTP/1.1 503 Busy\r")},
+    {"StatusLineKeptAsReceived", "HTTP/1.1 404  Not Here \xC3\xA9\r\n\r\n",
+     Status("HTTP/1.1 404  Not Here \xC3\xA9")},
+    // but with its control characters written out, for the run log and the message boxes.
+    {"TabWrittenOut", "HTTP/1.1 404  Not\tHere \r\n\r\n", Status("HTTP/1.1 404  Not\\tHere ")},
+    {"BareCarriageReturnWrittenOut", "HTTP/1.1 503 Busy\r\r\n\r\n", Status("HTTP/1.1 503 Busy\\r")},
+    {"LineOfItsOwnInTheReason", "HTTP/1.1 503 Busy\rERROR: disk full\x1b[0m\r\n\r\n",
+     Status("HTTP/1.1 503 Busy\\rERROR: disk full\\x1b[0m")},
 
     // Streams that end early.
     {"NothingAtAll", "", Connection("Connection closed before the response arrived")},
@@ -268,6 +271,22 @@ private:
     std::string start_;
     std::size_t served_ = 0;
 };
+
+// The answer to a CONNECT: what comes after its head belongs to the tunnel and stays unread.
+TEST(ReadHttpResponseHead, TakesNoByteAfterTheHead) {
+    const std::string bytes = "HTTP/1.1 100 Continue\r\n\r\n"
+                              "HTTP/1.1 200 Connection established\r\nX: y\r\n\r\n\x16\x03";
+    StringByteSource source(bytes);
+    const HttpResponseHead head = ReadHttpResponseHead(source);
+    EXPECT_EQ(head.statusLine, "HTTP/1.1 200 Connection established");
+    EXPECT_EQ(head.statusCode, 200);
+    char rest[8];
+    EXPECT_EQ(std::string(rest, source.Read(rest, sizeof rest)), "\x16\x03");
+
+    const std::string_view cutShort = "HTTP/1.1 200 Connection established\r\n";
+    StringByteSource cut(cutShort);
+    EXPECT_THROW(ReadHttpResponseHead(cut), ConnectionError);
+}
 
 TEST(HttpResponseReaderLimits, RefusesLinesWithoutEnd) {
     for (const char* start : {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK\r\nX-Endless: ",

@@ -164,6 +164,24 @@ INSTANTIATE_TEST_SUITE_P(
                      {-1},
                      kPackage,
                      "it is older than 7 days"},
+        // Nothing of an edited record reaches the request: no header line of its own.
+        MismatchCase{"ValidatorEditedToAddAHeaderLine",
+                     [](KeptPartMismatchTest& test) {
+                         test.ChangeRecord(
+                             [](PartRecord& record) { record.validator += "\rRange: bytes=0-"; });
+                     },
+                     {WithRanges(kPackage, kEtag)},
+                     {-1},
+                     kPackage,
+                     "its validator is neither a strong ETag nor an HTTP date"},
+        MismatchCase{"StartedInTheFuture",
+                     [](KeptPartMismatchTest& test) {
+                         test.ChangeRecord([](PartRecord& record) { record.started += 3600; });
+                     },
+                     {WithRanges(kPackage, kEtag)},
+                     {-1},
+                     kPackage,
+                     "its start time lies in the future"},
         MismatchCase{"PartChangedSinceTheRecord",
                      [](KeptPartMismatchTest& test) { test.ChangePart(kPackage.substr(0, 10)); },
                      {WithRanges(kPackage, kEtag)},

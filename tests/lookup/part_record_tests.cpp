@@ -98,8 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"PartLongerThanRecorded", kRecord.url, kRecord.kept + 1,
                             kRecord.started, "the part file does not have the length recorded"},
                     FitCase{"PartEmpty", kRecord.url, 0, kRecord.started,
-                            "the part file does not have the length recorded"}),
+                            "the part file does not have the length recorded"},
+                    FitCase{"StartedASecondAhead", kRecord.url, kRecord.kept, kRecord.started - 1,
+                            "its start time lies in the future"}),
     test_support::CaseName());
+
+// The record is a file anyone can edit; its validator goes into the If-Range header line.
+class RecordValidatorTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(RecordValidatorTest, ThatIfRangeMayNotNameIsNoMatch) {
+    PartRecord record = kRecord;
+    record.validator = GetParam();
+    EXPECT_EQ(PartRecordMismatch(record, kRecord.url, kRecord.kept, kRecord.started),
+              "its validator is neither a strong ETag nor an HTTP date");
+}
+
+INSTANTIATE_TEST_SUITE_P(Validators, RecordValidatorTest,
+                         testing::Values("\"r987\"\rRange: bytes=0-", "\"r987\"\x7f", "W/\"r987\"",
+                                         "r987", "\"r9\"87\"", "Tue, 04 Jun 2024 03:00:00 GMT\t",
+                                         "Tue, 04 Jun 2024 3:00:00 GMT"));
 
 TEST(RecordFit, NeedsAValidatorAndAPartShorterThanThePackage) {
     PartRecord record = kRecord;

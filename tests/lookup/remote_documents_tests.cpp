@@ -208,7 +208,7 @@ TEST_F(RemoteDocumentsTest, GetRevisionFromUrlReadsTheFirstLine) {
     } catch (const EIdException& error) {
         ADD_FAILURE() << "a network error: " << error.Message();
     } catch (const ConversionError& error) {
-        EXPECT_EQ(error.Message(), "'987\r' is not a valid integer value");
+        EXPECT_EQ(error.Message(), "'987\\r' is not a valid integer value");
     }
 }
 

@@ -46,7 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValidatorCase{"UnquotedEtag", {{"ETag", "r987"}}, ""},
         ValidatorCase{"TwoEtags", {{"ETag", kEtag}, {"ETag", "\"other\""}}, ""},
         ValidatorCase{"EtagWithAQuoteInside", {{"ETag", "\"a\"b\""}}, ""},
-        ValidatorCase{"ControlCharacter", {{"Last-Modified", "Tue,\r04 Jun"}}, ""}),
+        ValidatorCase{"ControlCharacter", {{"Last-Modified", "Tue,\r04 Jun"}}, ""},
+        ValidatorCase{"ControlCharacterInAnEtag", {{"ETag", "\"r9\x01\""}}, ""},
+        ValidatorCase{
+            "DateOfAnOlderForm", {{"Last-Modified", "Tuesday, 04-Jun-24 03:00:00 GMT"}}, ""},
+        ValidatorCase{"DateWithoutItsZone", {{"Last-Modified", "Tue, 04 Jun 2024 03:00:00"}}, ""},
+        ValidatorCase{"NoDate", {{"Last-Modified", "yesterday"}}, ""}),
     test_support::CaseName());
 
 struct ContentRangeCase {
@@ -150,21 +155,33 @@ INSTANTIATE_TEST_SUITE_P(
                    Verdict::Status}),
     test_support::CaseName());
 
+// The message of the refusal of head; "accepted" when it is not refused.
+std::string RefusalOf(const HttpResponseHead& head) {
+    try {
+        (void)JudgeResumedAnswer(head, kPoint);
+        return "accepted";
+    } catch (const ResumeRefusedError& error) {
+        return error.Message();
+    }
+}
+
 TEST(ResumedAnswerMessages, SayWhatDoesNotFit) {
-    try {
-        (void)JudgeResumedAnswer(Partial("bytes 0-6291455/6291456"), kPoint);
-        FAIL() << "accepted";
-    } catch (const ResumeRefusedError& error) {
-        EXPECT_EQ(error.Message(), "The server's answer does not continue the download at byte "
-                                   "4194304 of 6291456: Content-Range \"bytes 0-6291455/6291456\"");
-    }
-    try {
-        (void)JudgeResumedAnswer(Head("HTTP/1.1 412 Precondition Failed"), kPoint);
-        FAIL() << "accepted";
-    } catch (const ResumeRefusedError& error) {
-        EXPECT_EQ(error.Message(), "The package on the server has changed since the download "
-                                   "began (HTTP/1.1 412 Precondition Failed)");
-    }
+    EXPECT_EQ(RefusalOf(Partial("bytes 0-6291455/6291456")),
+              "The server's answer does not continue the download at byte 4194304 of 6291456: "
+              "Content-Range \"bytes 0-6291455/6291456\"");
+    EXPECT_EQ(RefusalOf(Head("HTTP/1.1 412 Precondition Failed")),
+              "The package on the server has changed since the download began (HTTP/1.1 412 "
+              "Precondition Failed)");
+}
+
+// The server's texts reach the run log: their control characters are written out.
+TEST(ResumedAnswerMessages, WriteOutTheServersControlCharacters) {
+    EXPECT_EQ(RefusalOf(Partial("bytes 4194304-6291455/6291457\r\n")),
+              "The server's answer does not continue the download at byte 4194304 of 6291456: "
+              "Content-Range \"bytes 4194304-6291455/6291457\\r\\n\"");
+    EXPECT_EQ(RefusalOf(Head("HTTP/1.1 416 Range Not Satisfiable\r")),
+              "The package on the server has changed since the download began (HTTP/1.1 416 "
+              "Range Not Satisfiable\\r)");
 }
 
 TEST(CanResume, NeedsBytesAValidatorAndALargerKnownTotal) {

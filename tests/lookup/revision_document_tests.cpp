@@ -24,7 +24,7 @@ TEST(RevisionFromDocument, ReadsTheNumberBeforeTheFirstLineFeed) {
         {"   987\n", 987, ""},
         {"-5\n", -5, ""},
         {"$3DB\n", 987, ""},
-        {"987\r\n", std::nullopt, "'987\r' is not a valid integer value"},
+        {"987\r\n", std::nullopt, "'987\\r' is not a valid integer value"},
         {"987 \n", std::nullopt, "'987 ' is not a valid integer value"},
         {"987", std::nullopt, "'' is not a valid integer value"},
         {"", std::nullopt, "'' is not a valid integer value"},

@@ -42,8 +42,8 @@ TEST(SplitSelfUpdateDocument, FailsWhenTheNumberFieldIsNoNumber) {
         {"1.2 4 http://example/a", "''"},
         {"1.2|4", "''"},
         {"1.2|4 |http://example/a|", "'4 '"},
-        {"1.2|4\r\n|http://example/a|", "'4\r\n'"},
-        {"1.2|\n4|http://example/a|", "'\n4'"},
+        {"1.2|4\r\n|http://example/a|", "'4\\r\\n'"},
+        {"1.2|\n4|http://example/a|", "'\\n4'"},
         {"1.2|four|http://example/a|", "'four'"},
     };
     for (const auto& [body, quoted] : cases) {

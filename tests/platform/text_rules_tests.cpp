@@ -48,7 +48,8 @@ TEST_P(ToIntegerRejects, WithTheConversionMessage) {
         text::ToInteger(input);
         FAIL() << "accepted '" << input << "'";
     } catch (const ConversionError& error) {
-        EXPECT_EQ(error.Message(), "'" + input + "' is not a valid integer value");
+        EXPECT_EQ(error.Message(),
+                  "'" + text::EscapeControlCharacters(input) + "' is not a valid integer value");
     }
     EXPECT_FALSE(text::TryToInteger(input).has_value());
 }
@@ -58,6 +59,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, ToIntegerRejects,
                                          "98 7", "9a", "2147483648", "-2147483649",
                                          "99999999999999999999", "$", "0x", "x", "$100000000",
                                          "$fg", "1.5", "--1", "+-1", "- 1", "r987", "1e3"));
+
+TEST(EscapeControlCharacters, WritesOutEveryControlCharacterAndLeavesTheRest) {
+    EXPECT_EQ(text::EscapeControlCharacters("HTTP/1.1 404 Not\rFound\n\tx"),
+              "HTTP/1.1 404 Not\\rFound\\n\\tx");
+    EXPECT_EQ(text::EscapeControlCharacters(std::string("\0\x01\x1b\x1f\x7f", 5)),
+              "\\x00\\x01\\x1b\\x1f\\x7f");
+    EXPECT_EQ(text::EscapeControlCharacters("C:\\Games \xD0\x98 ~ \x80\xff"),
+              "C:\\Games \xD0\x98 ~ \x80\xff");
+    EXPECT_EQ(text::EscapeControlCharacters(""), "");
+}
 
 TEST(Trim, RemovesEveryControlCharacterAndBlankAtBothEnds) {
     EXPECT_EQ(text::Trim(" \t\r\n name \x01\x1f"), "name");

@@ -207,6 +207,12 @@ void LoopbackHttpServer::ServeConnection(Client& client) {
             return;
         }
     }
+    while (!reply.repeatedForEver.empty() && !Stopping()) {
+        if (send(socket, reply.repeatedForEver.data(),
+                 static_cast<int>(reply.repeatedForEver.size()), 0) == SOCKET_ERROR) {
+            return;
+        }
+    }
     if (reply.reset) {
         const linger abort{1, 0};
         setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),

@@ -28,6 +28,9 @@ struct Reply {
     bool holdOpen = false;
     // After the last step the server resets the connection instead of closing it in order.
     bool reset = false;
+    // When not empty, after the last step the server sends these bytes again and again, until the
+    // client closes the connection: a body without end.
+    std::string repeatedForEver{};
 
     // The bytes, then the server closes the connection.
     static Reply Raw(std::string bytes);

@@ -22,6 +22,16 @@ if(NOT EXISTS ${keys}/signed-by-openssl.zip.sig)
         COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
+# A revision document that the tool signed for ten years, so that the tests of the build keep it.
+if(NOT EXISTS ${keys}/signed-by-openssl-rev.sig)
+    file(WRITE ${keys}/signed-by-openssl-rev "990\n")
+    execute_process(
+        COMMAND ${PROJECT_SOURCE_DIR}/tools/sign-package.sh --document --valid-for 87600
+                ${keys}/publisher.pem ${keys}/signed-by-openssl-rev
+        OUTPUT_QUIET ERROR_QUIET
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()
+
 # "0x.., 0x.., " for the hexadecimal digits of hex.
 function(trvkau_hex_to_bytes hex variable)
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " bytes "${hex}")
@@ -59,6 +69,7 @@ if(NOT CMAKE_HOST_WIN32)
     set(windows_keys "Z:${windows_keys}")
 endif()
 set(TRVKAU_TEST_SIGNED_BY_OPENSSL "${windows_keys}\\\\signed-by-openssl.zip")
+set(TRVKAU_TEST_DOCUMENT_SIGNED_BY_OPENSSL "${windows_keys}\\\\signed-by-openssl-rev")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/test_package_keys.h.in
     ${CMAKE_CURRENT_BINARY_DIR}/generated/tests/support/test_package_keys.h @ONLY)
 target_include_directories(trvkau_window_test_support PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)

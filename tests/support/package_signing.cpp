@@ -4,6 +4,8 @@
 
 #include "platform/win32/cng_handles.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -62,6 +64,27 @@ std::string PackageSignature(std::string_view bytes, Signer signer) {
                            signature.size(), &length, 0),
             "signing");
     return EcdsaSignatureDer(signature);
+}
+
+std::string DocumentSignature(std::string_view document, std::string_view validUntil,
+                              Signer signer) {
+    const std::string line = "valid until " + std::string(validUntil) + "\n";
+    return line + PackageSignature(line + std::string(document), signer);
+}
+
+std::string UtcTimeFromNow(int hours) {
+    using namespace std::chrono;
+    const auto time = floor<seconds>(system_clock::now()) + std::chrono::hours(hours);
+    const auto day = floor<days>(time);
+    const year_month_day date(day);
+    const hh_mm_ss<seconds> clock(time - day);
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    return text.data();
 }
 
 } // namespace test_support

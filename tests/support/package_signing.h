@@ -18,4 +18,13 @@ inline constexpr PackageKey kTestPackageKey{kPublisherKeyPem};
 // checks it; throws std::runtime_error when that fails.
 std::string PackageSignature(std::string_view bytes, Signer signer = Signer::Publisher);
 
+// The signature file that tools/sign-package.sh --document makes of document: the line "valid
+// until <validUntil>" (as "YYYY-MM-DDTHH:MM:SSZ"), then signer's signature of that line and the
+// document.
+std::string DocumentSignature(std::string_view document, std::string_view validUntil,
+                              Signer signer = Signer::Publisher);
+
+// The time hours from now, as a signature's line gives it; in the past for negative hours.
+std::string UtcTimeFromNow(int hours);
+
 } // namespace test_support

@@ -24,6 +24,8 @@ const char* KindName(FrontEndCall::Kind kind) {
         return "CloseGameQuestion";
     case FrontEndCall::Kind::WaitNotice:
         return "WaitNotice";
+    case FrontEndCall::Kind::ProxySignIn:
+        return "ProxySignIn";
     case FrontEndCall::Kind::RepairQuestion:
         return "RepairQuestion";
     }
@@ -122,6 +124,21 @@ bool ScriptedFrontEnd::WaitBehindNotice(
     }
     wait(stop);
     return !cancelWait;
+}
+
+bool ScriptedFrontEnd::AskProxyCredentials(const std::string& proxy, bool refused,
+                                           std::string& userName, std::string& password,
+                                           bool& remember) {
+    Record(FrontEndCall::Kind::ProxySignIn, "", proxy + (refused ? " refused" : ""));
+    proxyUserNamesShown.push_back(userName);
+    if (proxyAnswered_ == proxyAnswers.size()) {
+        return false;
+    }
+    const ProxyAnswer& answer = proxyAnswers[proxyAnswered_++];
+    userName = answer.userName;
+    password = answer.password;
+    remember = answer.remember;
+    return true;
 }
 
 bool ScriptedFrontEnd::AskToRepair(const std::string& message) {

@@ -21,13 +21,15 @@ struct FrontEndCall {
         Unzip,
         CloseGameQuestion,
         WaitNotice,
+        ProxySignIn,
         RepairQuestion,
     };
 
     Kind kind;
     std::string caption; // the window's caption; the package for Unzip; empty where none is given
     std::string text;    // the message or notice; the lines joined by CR LF for ChangeLog, as the
-                         // window shows them; the target directory for Unzip
+                         // window shows them; the target directory for Unzip; for ProxySignIn the
+                         // proxy, then " refused" when it refused the last answer
 
     bool operator==(const FrontEndCall&) const = default;
 };
@@ -53,6 +55,16 @@ public:
     std::vector<bool> closeGameAnswers;
     // Whether the user cancels the wait for another run; otherwise the wait runs to its end.
     bool cancelWait = false;
+    // The answers of the proxy sign-in window, in order: user name, password and "Remember these".
+    // Cancel after them.
+    struct ProxyAnswer {
+        std::string userName;
+        std::string password;
+        bool remember = false;
+    };
+    std::vector<ProxyAnswer> proxyAnswers;
+    // The user names the sign-in window showed first, one for each time it was asked.
+    std::vector<std::string> proxyUserNamesShown;
     // The answer to the question whether to reinstall the files the check found wrong.
     bool answerRepair = false;
     // Whether the user cancels the work behind the download notice before it begins.
@@ -86,6 +98,8 @@ public:
     bool AskToCloseGame(const std::string& message) override;
     bool WaitBehindNotice(const std::string& text,
                           const std::function<void(const platform::StopSignal&)>& wait) override;
+    bool AskProxyCredentials(const std::string& proxy, bool refused, std::string& userName,
+                             std::string& password, bool& remember) override;
     bool AskToRepair(const std::string& message) override;
 
 private:
@@ -93,6 +107,7 @@ private:
 
     std::vector<FrontEndCall> calls_;
     std::size_t closeGameAnswered_ = 0;
+    std::size_t proxyAnswered_ = 0;
 };
 
 } // namespace test_support

@@ -20,6 +20,9 @@ constexpr std::uint32_t kDosDirectoryAttribute = 0x10;
 constexpr std::uint16_t kUtf8NameFlag = 1 << 11;
 constexpr std::uint16_t kUnicodePathTag = 0x7075;
 constexpr char kUnicodePathVersion = 1;
+constexpr std::uint16_t kZip64Tag = 0x0001;
+constexpr std::uint16_t kVersionForZip64 = 45;
+constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
 
 void AppendU16(std::string& out, std::uint16_t value) {
     out += static_cast<char>(value & 0xFF);
@@ -29,6 +32,11 @@ void AppendU16(std::string& out, std::uint16_t value) {
 void AppendU32(std::string& out, std::uint32_t value) {
     AppendU16(out, static_cast<std::uint16_t>(value & 0xFFFF));
     AppendU16(out, static_cast<std::uint16_t>(value >> 16));
+}
+
+void AppendU64(std::string& out, std::uint64_t value) {
+    AppendU32(out, static_cast<std::uint32_t>(value & kAllOnes));
+    AppendU32(out, static_cast<std::uint32_t>(value >> 32));
 }
 
 // The bytes that follow the local header.
@@ -43,13 +51,20 @@ std::uint16_t NameFlags(const ZipEntry& entry) {
     return ascii || !entry.nameIsUtf8 ? 0 : kUtf8NameFlag;
 }
 
-// The Unicode Path field carries the checksum of the name it stands for, so that a tool can tell
-// that a later program renamed the entry without updating the field.
-std::string ExtraField(const ZipEntry& entry) {
-    if (entry.unicodePath.empty()) {
-        return {};
-    }
+// The extra field of a header: in a local header, the ZIP64 sizes of an entry from a stream; then
+// the Unicode Path field, which carries the checksum of the name it stands for, so that a tool can
+// tell that a later program renamed the entry without updating the field.
+std::string ExtraField(const ZipEntry& entry, bool local) {
     std::string field;
+    if (local && entry.fromStream) {
+        AppendU16(field, kZip64Tag);
+        AppendU16(field, 16);
+        AppendU64(field, entry.content.size());
+        AppendU64(field, EntryData(entry).size());
+    }
+    if (entry.unicodePath.empty()) {
+        return field;
+    }
     AppendU16(field, kUnicodePathTag);
     AppendU16(field, static_cast<std::uint16_t>(1 + 4 + entry.unicodePath.size()));
     field += kUnicodePathVersion;
@@ -60,26 +75,28 @@ std::string ExtraField(const ZipEntry& entry) {
 
 // The fields that the local header and the central directory header share, from the version
 // needed up to the extra-field length.
-void AppendCommonFields(std::string& out, const ZipEntry& entry) {
+void AppendCommonFields(std::string& out, const ZipEntry& entry, bool local) {
     const bool is_deflated = !entry.deflated.empty();
-    AppendU16(out, is_deflated ? kVersionToInflate : kVersionToStore);
+    AppendU16(out, entry.fromStream ? kVersionForZip64
+                                    : (is_deflated ? kVersionToInflate : kVersionToStore));
     AppendU16(out, NameFlags(entry));
     AppendU16(out, entry.unsupportedMethod != 0 ? entry.unsupportedMethod
                                                 : (is_deflated ? kDeflated : kStored));
     AppendU16(out, kDosTime);
     AppendU16(out, kDosDate);
     AppendU32(out, Crc32(entry.content));
-    AppendU32(out, static_cast<std::uint32_t>(EntryData(entry).size()));
-    AppendU32(out, static_cast<std::uint32_t>(entry.content.size()));
+    const bool sizesInZip64 = local && entry.fromStream;
+    AppendU32(out, sizesInZip64 ? kAllOnes : static_cast<std::uint32_t>(EntryData(entry).size()));
+    AppendU32(out, sizesInZip64 ? kAllOnes : static_cast<std::uint32_t>(entry.content.size()));
     AppendU16(out, static_cast<std::uint16_t>(entry.name.size()));
-    AppendU16(out, static_cast<std::uint16_t>(ExtraField(entry).size()));
+    AppendU16(out, static_cast<std::uint16_t>(ExtraField(entry, local).size()));
 }
 
 void AppendLocalEntry(std::string& out, const ZipEntry& entry) {
     AppendU32(out, 0x04034B50);
-    AppendCommonFields(out, entry);
+    AppendCommonFields(out, entry, true);
     out += entry.name;
-    out += ExtraField(entry);
+    out += ExtraField(entry, true);
     out += EntryData(entry);
 }
 
@@ -88,14 +105,14 @@ void AppendCentralEntry(std::string& out, const ZipEntry& entry, std::uint32_t l
     AppendU32(out, 0x02014B50);
     AppendU16(out, static_cast<std::uint16_t>(static_cast<unsigned>(entry.madeBy) << 8 |
                                               kMadeByZipVersion));
-    AppendCommonFields(out, entry);
+    AppendCommonFields(out, entry, false);
     AppendU16(out, 0);
     AppendU16(out, 0);
     AppendU16(out, 0);
     AppendU32(out, is_directory ? kDosDirectoryAttribute : 0);
     AppendU32(out, local_offset);
     out += entry.name;
-    out += ExtraField(entry);
+    out += ExtraField(entry, false);
 }
 
 void AppendEndRecord(std::string& out, std::uint16_t count, std::uint32_t directory_offset,
@@ -110,9 +127,28 @@ void AppendEndRecord(std::string& out, std::uint16_t count, std::uint32_t direct
     AppendU16(out, 0);
 }
 
+void AppendZip64EndRecords(std::string& out, std::uint64_t count, std::uint64_t directory_offset,
+                           std::uint64_t directory_size) {
+    const std::uint64_t record_offset = out.size();
+    AppendU32(out, 0x06064B50);
+    AppendU64(out, 44);
+    AppendU16(out, kVersionForZip64);
+    AppendU16(out, kVersionForZip64);
+    AppendU32(out, 0);
+    AppendU32(out, 0);
+    AppendU64(out, count);
+    AppendU64(out, count);
+    AppendU64(out, directory_size);
+    AppendU64(out, directory_offset);
+    AppendU32(out, 0x07064B50);
+    AppendU32(out, 0);
+    AppendU64(out, record_offset);
+    AppendU32(out, 1);
+}
+
 } // namespace
 
-std::string MakeZip(const std::vector<ZipEntry>& entries) {
+std::string MakeZip(const std::vector<ZipEntry>& entries, ZipEnd end) {
     std::string archive;
     std::vector<std::uint32_t> local_offsets;
     for (const auto& entry : entries) {
@@ -124,6 +160,9 @@ std::string MakeZip(const std::vector<ZipEntry>& entries) {
         AppendCentralEntry(archive, entries[i], local_offsets[i]);
     }
     const auto directory_size = static_cast<std::uint32_t>(archive.size()) - directory_offset;
+    if (end == ZipEnd::Zip64Records) {
+        AppendZip64EndRecords(archive, entries.size(), directory_offset, directory_size);
+    }
     AppendEndRecord(archive, static_cast<std::uint16_t>(entries.size()), directory_offset,
                     directory_size);
     return archive;

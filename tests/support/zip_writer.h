@@ -6,7 +6,8 @@
 #include <vector>
 
 // Zip archives for tests that unpack packages, built from plain bytes: entries are stored as they
-// are, or hold a deflate stream that the test brings along. Small archives only (no ZIP64).
+// are, or hold a deflate stream that the test brings along. Small archives only, but with the
+// ZIP64 records that zip tools write for entries that come from a stream, when asked.
 namespace test_support {
 
 // The system that made an entry, as the "version made by" field names it; unzip tools read names
@@ -33,9 +34,20 @@ struct ZipEntry {
     // name, as zip tools write it for names in a legacy code page.
     std::string unicodePath{};
     ZipHost madeBy = ZipHost::Fat;
+    // As Info-ZIP zip writes an entry read from a stream, whose size it cannot know beforehand:
+    // the local header's sizes all ones and given in a ZIP64 extra field.
+    bool fromStream = false;
+};
+
+// Which end records close the archive.
+enum class ZipEnd : std::uint8_t {
+    Classic,
+    // The ZIP64 end record and its locator before an end record that holds the real values, as
+    // Info-ZIP zip writes them when an entry came from a stream.
+    Zip64Records,
 };
 
 // The whole archive, entries in the given order, each dated 2020-01-01 12:00.
-std::string MakeZip(const std::vector<ZipEntry>& entries);
+std::string MakeZip(const std::vector<ZipEntry>& entries, ZipEnd end = ZipEnd::Classic);
 
 } // namespace test_support

@@ -40,7 +40,7 @@ const char* const kPackageName = "TRVK-win32-nightly-r988.zip";
 using game_fixture::BrokenEntry;
 
 // What lies in the cache before the first run.
-enum class Cached { Nothing, Truncated, NotAZip, Damaged, TruncatedInOtherSource };
+enum class Cached { Nothing, Truncated, NotAZip, Damaged, TruncatedInOtherSource, UnsafeName };
 
 // How the first run ends.
 enum class FirstRun {
@@ -109,6 +109,9 @@ protected:
             break;
         case Cached::Damaged:
             test_support::WriteFileBytes(path, game_fixture::DamagedNightlyPackage());
+            break;
+        case Cached::UnsafeName:
+            test_support::WriteFileBytes(path, game_fixture::UnsafeNightlyPackage("data/CON"));
             break;
         case Cached::TruncatedInOtherSource:
             test_support::WriteFileBytes(updater_.GetZipCacheDir(rsCoopPublicServer) + "\\" +
@@ -251,6 +254,17 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                  .firstRun = FirstRun::RefusesTheDownload,
                  .reason = "HTTP/1.1 206 Partial Content"},
+        HealCase{.name = "UnsafeNameServed",
+                 .firstAnswer =
+                     [](const std::string&) {
+                         return Ok(game_fixture::UnsafeNightlyPackage("data/CON"));
+                     },
+                 .firstRun = FirstRun::RefusesTheDownload,
+                 .reason = "The package holds an entry that cannot be unpacked safely: "
+                           "\"data/CON\" (a device name)"},
+        HealCase{.name = "UnsafeNameInTheCache",
+                 .firstAnswer = ServeThePackage,
+                 .cached = Cached::UnsafeName},
         HealCase{.name = "DamagedInsideServed",
                  .firstAnswer =
                      [](const std::string&) { return Ok(game_fixture::DamagedNightlyPackage()); },

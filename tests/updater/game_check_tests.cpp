@@ -62,7 +62,7 @@ TEST_P(GameCheckTest, ComparesSaysAndMendsOnlyOnYes) {
         test_support::WriteFileBytes(updater_.FTrolvikDir + "\\changes.log", "r987");
     }
     test_support::WriteFileBytes(updater_.FTrolvikDir + "\\data\\a.bin",
-                                 row.damaged ? "aaaaa" : "aaaa");
+                                 row.damaged ? "aaab" : "aaaa");
     frontEnd_.cancelNotice = row.cancel;
     frontEnd_.answerRepair = row.answerYes;
     // The unzip tool's part: the files of the package back in place.

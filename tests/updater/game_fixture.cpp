@@ -37,6 +37,10 @@ std::string DamagedNightlyPackage(BrokenEntry broken) {
     return test_support::MakeZip(entries);
 }
 
+std::string UnsafeNightlyPackage(const std::string& name) {
+    return test_support::MakeZip({Game(), {"changes.log", kChangeLog}, {name, "planted"}});
+}
+
 std::string ReportedWorkingDirectory(const std::string& gameDir) {
     const std::string report = gameDir + "\\working_directory.txt";
     // The game writes the whole path at once when it closes the file, so any text is all of it.

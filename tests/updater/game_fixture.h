@@ -49,6 +49,10 @@ enum class BrokenEntry {
 // tool finds the damage, after it has written what came before.
 [[nodiscard]] std::string DamagedNightlyPackage(BrokenEntry broken = BrokenEntry::Game);
 
+// The package with one more entry, a text file whose name the unzip tool would not write as it
+// stands: name, for example "data/CON".
+[[nodiscard]] std::string UnsafeNightlyPackage(const std::string& name);
+
 // Waits for the game started from gameDir to tell its working directory, and returns it; the
 // empty text when the game has not told it within ten seconds.
 [[nodiscard]] std::string ReportedWorkingDirectory(const std::string& gameDir);

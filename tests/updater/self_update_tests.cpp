@@ -114,6 +114,17 @@ TEST_F(SelfUpdateTest, TwoSeparatorsLeaveTheAddressLineEmpty) {
     EXPECT_EQ(frontEnd_.Calls(), Notice(ExpectedMessage("Trolvik Auto Update 1.2", "")));
 }
 
+// A line break inside a field would pass for one of the notice's own lines.
+TEST_F(SelfUpdateTest, ControlCharactersInsideTheFieldsAreWrittenOut) {
+    ServeDocument("Trolvik Auto Update 1.2\r\n\r\nUnzip failed|4|http://example.test/get\rx|");
+
+    updater_.CheckForNewUpdaterVersion();
+
+    EXPECT_EQ(frontEnd_.Calls(),
+              Notice(ExpectedMessage("Trolvik Auto Update 1.2\\r\\n\\r\\nUnzip failed",
+                                     "http://example.test/get\\rx")));
+}
+
 TEST_F(SelfUpdateTest, OkWithTheBoxTickedSwitchesTheCheckOff) {
     ServeDocument("Next|4|http://example.test/|");
     frontEnd_.tickCheckBox = true;

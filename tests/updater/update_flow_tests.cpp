@@ -68,7 +68,10 @@ TEST_P(UpdateFlowTest, UnpacksThenShowsTheChangesAsAnswered) {
     updater_.FAskBeforeOverwrite = true;
     updater_.PrepareZipCache();
     const std::string zipPath = updater_.GetZipFilePath(kTarget);
-    test_support::WriteFileBytes(zipPath, test_support::MakeZip({{"changes.log", "r988"}}));
+    // The unzip runner writes the package's change log, as the tool would.
+    test_support::WriteFileBytes(
+        zipPath, test_support::MakeZip(
+                     {{"changes.log", row.changeLog != nullptr ? row.changeLog : "r988"}}));
     frontEnd_.tickCheckBox = row.tickDontShowAgain;
     std::optional<bool> askedBeforeOverwrite;
     frontEnd_.unzip = [&](const std::string&, const std::string& targetDir, bool ask, TRunLog&) {

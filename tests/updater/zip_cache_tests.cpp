@@ -150,8 +150,11 @@ TEST_F(ZipCacheTest, AFileInTheWayOfADirectoryStopsThePreparationThere) {
 
 TEST_F(ZipCacheTest, ClearingDeletesTheZipFilesOfOneSourceAndLeavesWhatResists) {
     updater_.PrepareZipCache();
-    for (const char* name : {"a.zip", "a.zip.sig", "hidden.zip", "system.zip", "readonly.zip",
-                             "held.zip", "notes.txt", "a.zip.txt"}) {
+    // notes.zipx and a.zip.bak have short names that end in .ZIP (NOTES~1.ZIP): only long names
+    // count.
+    for (const char* name :
+         {"a.zip", "a.zip.sig", "hidden.zip", "system.zip", "readonly.zip", "held.zip", "notes.txt",
+          "a.zip.txt", "notes.zipx", "a.zip.bak", "UPPER.ZIP", "a.zip.failed-check.txt"}) {
         WriteFileBytes(LastNightly(name), name);
     }
     SetFileFlags(LastNightly("hidden.zip"), {.hidden = true});
@@ -167,8 +170,8 @@ TEST_F(ZipCacheTest, ClearingDeletesTheZipFilesOfOneSourceAndLeavesWhatResists) 
     }
 
     EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
-              (std::vector<std::string>{"a.zip.txt", "folder.zip", "held.zip", "notes.txt",
-                                        "readonly.zip"}));
+              (std::vector<std::string>{"a.zip.bak", "a.zip.txt", "folder.zip", "held.zip",
+                                        "notes.txt", "notes.zipx", "readonly.zip"}));
     EXPECT_TRUE(PathExists(LastNightly("folder.zip\\inner.zip")));
     EXPECT_TRUE(PathExists(CoopPublic("other.zip")));
 }
@@ -312,6 +315,22 @@ TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
                                          "ERROR: Failed to download file: " + url +
                                              ". \n\r\r\nInternal error message: " + reason}));
     EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")), std::vector<std::string>{});
+}
+
+// A bare carriage return of the server's would start a line of its own in the run log and in the
+// message, one that could pass for the program's.
+TEST_F(DownloadPackageTest, AStatusLineReachesTheLogAndTheMessageWithItsControlsWrittenOut) {
+    server_.Serve("/win32/TRVK-win32-nightly-r987.zip",
+                  Reply::Raw("HTTP/1.1 404 Not\rZip file found localy\r\n\r\n"));
+    const std::string url = PackageUrl("TRVK-win32-nightly-r987.zip");
+    const std::string reason = "HTTP/1.1 404 Not\\rZip file found localy";
+
+    EXPECT_THROW(updater_.MakeSureZipFileExist(log_, 987), HttpStatusError);
+
+    EXPECT_EQ(log_.back(),
+              "ERROR: Failed to download file: \"" + url + "\" Internal error message: " + reason);
+    EXPECT_EQ(frontEnd_.Calls().back().text, "ERROR: Failed to download file: " + url +
+                                                 ". \n\r\r\nInternal error message: " + reason);
 }
 
 TEST_F(DownloadPackageTest, APackageThatCannotBeSavedGivesTheSaveTexts) {

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             std::size_t entries = 0;
             const double seconds = BestSeconds([&] {
                 const std::vector<UnpackedEntry> package = PackageEntries(argv[1]);
-                RequireUnpackedWhole(package, argv[2], true);
+                RequireUnpackedWhole(package, argv[2]);
                 entries = package.size();
             });
             std::printf("seconds=%.6f entries=%zu\n", seconds, entries);

@@ -4,6 +4,7 @@
 #include "forms/form_List.h"
 #include "forms/form_Main.h"
 #include "forms/form_NewUpdaterVersion.h"
+#include "forms/form_ProxySignIn.h"
 #include "forms/form_Revision.h"
 #include "forms/form_UpgradeQuestion.h"
 #include "forms/window_front_end.h"
@@ -130,6 +131,12 @@ void ShowPromptWindows() {
         "revision reported for \"Last Nightly\" is r1200, the one installed before that update. "
         "Do you wish to reinstall it?",
         "Reinstall Trolvik r1200?", skip);
+
+    std::string userName = "troll";
+    std::string password;
+    bool remember = false;
+    Expect("proxy_sign_in", PressEscape);
+    TProxySignInForm::AskProxyCredentials("10.0.0.8:3128", true, userName, password, remember);
 
     bool stopChecking = false;
     bool quit = false;

@@ -58,14 +58,19 @@ WindowClass MemoClass(const ControlRow& row) {
     return {"EDIT", style, exStyle};
 }
 
+WindowClass EditClass(const ControlRow& row) {
+    const DWORD password = (row.options & option::Password) != 0 ? ES_PASSWORD : 0;
+    return {"EDIT", ES_AUTOHSCROLL | password | TabStop(row), WS_EX_CLIENTEDGE};
+}
+
 WindowClass ClassOf(const ControlRow& row) {
     switch (row.kind) {
     case ControlKind::Memo:
         return MemoClass(row);
+    case ControlKind::Edit:
+        return EditClass(row);
     case ControlKind::ProgressBar:
         return {PROGRESS_CLASSA, 0, 0};
-    case ControlKind::Edit:
-        return {"EDIT", ES_AUTOHSCROLL | TabStop(row), WS_EX_CLIENTEDGE};
     case ControlKind::Label: {
         const LabelWindowClass label = LabelClassOf(row);
         return {label.name, label.style, 0};

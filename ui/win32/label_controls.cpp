@@ -9,7 +9,8 @@ namespace ui::win32 {
 namespace {
 
 UINT LabelFormat(const detail::ControlState& label) {
-    UINT format = DT_NOPREFIX | DT_EXPANDTABS;
+    UINT format =
+        (label.options & option::AccessKey) != 0 ? DT_EXPANDTABS : DT_NOPREFIX | DT_EXPANDTABS;
     format |= (label.options & option::Centered) != 0 ? DT_CENTER : DT_LEFT;
     if ((label.options & option::WordWrap) != 0) {
         format |= DT_WORDBREAK;
@@ -35,7 +36,11 @@ LabelWindowClass LabelClassOf(const ControlRow& row) {
         const DWORD tabStop = (row.options & option::NoTabStop) != 0 ? 0 : WS_TABSTOP;
         return {"BUTTON", BS_OWNERDRAW | tabStop};
     }
-    // The text is the label's, never an access key: a path or a message may hold an ampersand.
+    if ((row.options & option::AccessKey) != 0) {
+        return {"STATIC", SS_OWNERDRAW};
+    }
+    // Else the text is the label's, never an access key: a path or a message may hold an
+    // ampersand.
     return {"STATIC", SS_OWNERDRAW | SS_NOPREFIX};
 }
 

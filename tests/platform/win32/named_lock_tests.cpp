@@ -5,12 +5,15 @@
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_files.h"
 
+#include <sddl.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -19,10 +22,15 @@ using platform::NamedLock;
 
 const std::string kLockName = "Local\\TrolvikAutoUpdate.named_lock_tests";
 
-// Holds the lock on a thread of its own, as another program's run would, until Release.
+// Holds the lock on a thread of its own, as another program's run would, until Release. With
+// onlyWait, it makes the lock as a run under another account whose security lets this one only
+// wait for it (SYNCHRONIZE) would.
 class OtherHolder {
 public:
-    OtherHolder() : thread_([this] { Hold(); }) { held_.get_future().wait(); }
+    explicit OtherHolder(bool onlyWait = false)
+        : thread_([this, onlyWait] { onlyWait ? HoldWaitOnly() : Hold(); }) {
+        held_.get_future().wait();
+    }
     OtherHolder(const OtherHolder&) = delete;
     OtherHolder& operator=(const OtherHolder&) = delete;
     OtherHolder(OtherHolder&&) = delete;
@@ -42,6 +50,20 @@ private:
         EXPECT_TRUE(lock.TryAcquire());
         held_.set_value();
         release_future_.wait();
+    }
+
+    void HoldWaitOnly() {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1, &descriptor, nullptr));
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+        const platform::win32::UniqueKernelHandle mutex(
+            CreateMutexW(&attributes, TRUE, L"Local\\TrolvikAutoUpdate.named_lock_tests"));
+        LocalFree(descriptor);
+        EXPECT_TRUE(mutex);
+        held_.set_value();
+        release_future_.wait();
+        ReleaseMutex(mutex.get());
     }
 
     std::promise<void> held_;
@@ -65,6 +87,40 @@ TEST(NamedLockTest, IsTakenWhileAnotherHoldsItAndFreeAfterwards) {
     EXPECT_TRUE(lock.WaitUntilFree(platform::StopSignal()));
     releaser.join();
     EXPECT_TRUE(lock.TryAcquire());
+}
+
+// A run under another account holds the lock, and its security lets this one only wait.
+TEST(NamedLockTest, ALockThatMayOnlyBeWaitedForIsWaitedForAndTaken) {
+    OtherHolder other(true);
+    NamedLock lock(kLockName);
+    EXPECT_FALSE(lock.TryAcquire());
+
+    std::thread releaser([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.Release();
+    });
+    std::thread([&lock] { EXPECT_TRUE(lock.WaitUntilFree(platform::StopSignal())); }).join();
+    releaser.join();
+    EXPECT_TRUE(lock.TryAcquire());
+}
+
+// Another account may wait for this run's lock and release it once it holds it, and nothing more.
+TEST(NamedLockTest, EveryAccountMayWaitForALockThisMakes) {
+    const NamedLock lock(kLockName);
+    const platform::win32::UniqueKernelHandle mutex(
+        OpenMutexW(READ_CONTROL, FALSE, L"Local\\TrolvikAutoUpdate.named_lock_tests"));
+    ASSERT_TRUE(mutex);
+    DWORD size = 0;
+    GetKernelObjectSecurity(mutex.get(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<BYTE> descriptor(size);
+    ASSERT_TRUE(GetKernelObjectSecurity(mutex.get(), DACL_SECURITY_INFORMATION,
+                                        descriptor.data(), size, &size));
+    LPWSTR text = nullptr;
+    ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr));
+    const std::wstring dacl(text);
+    LocalFree(text);
+    EXPECT_EQ(dacl, L"D:(A;;0x100001;;;WD)");
 }
 
 TEST(NamedLockTest, AHolderThatEndsWithoutReleasingLeavesItFree) {

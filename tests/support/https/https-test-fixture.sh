@@ -3,6 +3,7 @@
 # trusted by the build's Wine prefix, and stops them again, taking the trust away.
 #
 #   https-test-fixture.sh start STATE_DIR FIRST_PORT EDGE_FIRST_PORT WINE_RUN TRUST_TOOL
+#   https-test-fixture.sh trust STATE_DIR WINE_RUN TRUST_TOOL   (another prefix trusts it too)
 #   https-test-fixture.sh stop STATE_DIR WINE_RUN TRUST_TOOL
 set -euo pipefail
 
@@ -38,6 +39,11 @@ start)
         sleep 0.1
     done
     [[ -f $state/ports ]] || { echo "the HTTPS test servers did not start" >&2; exit 1; }
+    "$wine_run" "$trust_tool" add "$(authority)"
+    ;;
+trust)
+    # Another Wine prefix trusts the authority of the servers running.
+    wine_run=$3 trust_tool=$4
     "$wine_run" "$trust_tool" add "$(authority)"
     ;;
 stop)

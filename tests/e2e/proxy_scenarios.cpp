@@ -1,0 +1,113 @@
+// Unattended updates behind the proxy that the Internet options name: the documents and the
+// package go through the loopback squid, a download that breaks resumes through it, the run log
+// says which proxy served which server and how it was found, and a proxy that is down is an error
+// that names it, with nothing installed.
+#include "tests/e2e/unattended_update_test.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/proxy_options.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace e2e;
+using test_support::InternetOptions;
+using test_support::InternetOptionsInForce;
+using test_support::SquidLogged;
+using test_support::SquidOpenProxy;
+
+std::string ReachedThrough(const std::string& server, const std::string& proxy,
+                           const std::string& how) {
+    return "Server " + server + " reached through the proxy " + proxy + " (" + how + ")";
+}
+
+class ProxyUpdateTest : public UnattendedUpdateTest {
+protected:
+    // The run's items of the proxies, where the run log has them: before the target revision.
+    [[nodiscard]] testing::AssertionResult LogsProxies(const std::string& how) const {
+        return HoldsInOrder(
+            run_.RunLogLines(),
+            run_.Expand({"ForceUpdate = False", ReachedThrough("{self}", SquidOpenProxy(), how),
+                         ReachedThrough("{nightly}", SquidOpenProxy(), how),
+                         "Target Revision: 990"}));
+    }
+
+    [[nodiscard]] bool Proxied(const std::string& target) const {
+        return SquidLogged(SquidOpenProxy() + " GET " + run_.Expand("{nightly}") + target + " 200");
+    }
+};
+
+TEST_F(ProxyUpdateTest, AFixedProxyCarriesTheWholeUpdate) {
+    const InternetOptionsInForce options({.proxy = SquidOpenProxy(), .bypass = "<-loopback>"});
+    run_.ServePackage(990);
+
+    run_.StartProgram("/auto");
+
+    EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
+    EXPECT_EQ(run_.InstalledGame(), "r990");
+    EXPECT_TRUE(LogsProxies("set in the Internet options"));
+    EXPECT_EQ(std::ranges::count_if(run_.RunLogLines(),
+                                    [](const std::string& line) {
+                                        return line.find("reached through") != std::string::npos;
+                                    }),
+              2);
+    EXPECT_TRUE(Proxied("/devs/rev"));
+    EXPECT_TRUE(Proxied("/win32/TRVK-win32-nightly-r990.zip"));
+}
+
+TEST_F(ProxyUpdateTest, ABrokenDownloadAsksTheProxyForTheRest) {
+    constexpr std::size_t kSize = std::size_t{3} * 1024 * 1024;
+    constexpr std::size_t kCut = std::size_t{1} * 1024 * 1024;
+    const InternetOptionsInForce options({.proxy = SquidOpenProxy(), .bypass = "<-loopback>"});
+    run_.ServeResumablePackage(990, kSize, {kCut});
+
+    run_.StartProgram("/auto");
+
+    EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
+    EXPECT_EQ(run_.InstalledGame(), "r990");
+    EXPECT_EQ(run_.PackageRanges(), (std::vector<long long>{-1, static_cast<long long>(kCut)}));
+    EXPECT_TRUE(HoldsInOrder(run_.RunLogLines(), {"Resuming download at byte 1048576"}));
+}
+
+TEST_F(ProxyUpdateTest, AConfigurationScriptNamesTheProxy) {
+    test_support::LoopbackHttpServer scripts;
+    scripts.Serve("/proxy.pac",
+                  test_support::Reply::Document("function FindProxyForURL(url, host) {\n"
+                                                "  return 'PROXY " +
+                                                SquidOpenProxy() + "';\n}\n"));
+    const std::string script = scripts.Url("/proxy.pac");
+    // The bypass list comes with a fixed proxy only: a refusing one, which no exchange here needs.
+    const InternetOptionsInForce options({.scriptUrl = script,
+                                          .proxy = test_support::SquidRefusingProxy(),
+                                          .bypass = "<-loopback>"});
+    run_.ServePackage(990);
+
+    run_.StartProgram("/auto");
+
+    EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
+    EXPECT_EQ(run_.InstalledGame(), "r990");
+    EXPECT_TRUE(LogsProxies("named by the automatic configuration script " + script));
+    EXPECT_TRUE(Proxied("/win32/TRVK-win32-nightly-r990.zip"));
+}
+
+TEST_F(ProxyUpdateTest, AProxyThatIsDownIsNamedAndNothingIsInstalled) {
+    const std::string down = "127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort());
+    const InternetOptionsInForce options({.proxy = down, .bypass = "<-loopback>"});
+    run_.ServePackage(990);
+
+    run_.StartProgram("/auto");
+    const Lines error = run_.MeetWindow({.caption = "Error", .button = "OK"});
+
+    EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
+    EXPECT_EQ(run_.InstalledGame(), "r987");
+    EXPECT_FALSE(run_.ServersAsked());
+    const std::string named = "Could not connect to the proxy " + down + " (";
+    const Lines log = run_.RunLogLines();
+    EXPECT_TRUE(std::ranges::any_of(log, [&named](const std::string& line) {
+        return line.find(named) != std::string::npos;
+    })) << "the run log does not name the proxy";
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// Exchanges behind the proxy that the Internet options name, through the loopback squid of the
+// fixture "squid": these tests run in a Wine prefix of their own, and each puts the options it
+// needs in force and removes them again.
+#include "lookup/file_download.h"
+#include "lookup/network_error.h"
+#include "lookup/unit_RevisionLookup.h"
+#include "platform/proxy_settings.h"
+#include "tests/support/https_test_servers.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/proxy_options.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using test_support::InternetOptions;
+using test_support::InternetOptionsInForce;
+using test_support::LoopbackHttpServer;
+using test_support::Reply;
+using test_support::SquidLogged;
+using test_support::SquidOpenProxy;
+
+// Squid passes the loopback servers of the tests on only when the bypass list lets them through.
+const InternetOptions kThroughSquid{.proxy = SquidOpenProxy(), .bypass = "<-loopback>"};
+
+TEST(InternetOptions, AreReadAsTheSystemWritesThem) {
+    test_support::RemoveInternetOptions();
+    const auto none = platform::CurrentUserProxySettings();
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->autoDetect) << "Wine's default";
+    EXPECT_EQ(none->proxyList, "");
+
+    const InternetOptions cases[] = {
+        {.proxy = "http=10.0.0.8:3128;https=10.0.0.9:8443", .bypass = "<local>;*.lan"},
+        {.autoDetect = true, .scriptUrl = "http://127.0.0.1:1/proxy.pac"},
+        {.proxy = "10.0.0.8:3128", .bypass = "<-loopback>"},
+    };
+    for (const InternetOptions& options : cases) {
+        const InternetOptionsInForce inForce(options);
+        const auto read = platform::CurrentUserProxySettings();
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->autoDetect, options.autoDetect) << options.proxy;
+        EXPECT_EQ(read->scriptUrl, options.scriptUrl);
+        EXPECT_EQ(read->proxyList, options.proxy);
+        EXPECT_EQ(read->bypassList, options.bypass);
+    }
+}
+
+class ProxyExchangeTest : public testing::Test {
+protected:
+    ProxyExchangeTest() { server_.Serve("/devs/rev", Reply::Document("990\n")); }
+
+    LoopbackHttpServer server_;
+};
+
+TEST_F(ProxyExchangeTest, AnHttpRequestGoesToTheProxyInAbsoluteForm) {
+    const InternetOptionsInForce options(kThroughSquid);
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 990);
+    EXPECT_TRUE(SquidLogged(SquidOpenProxy() + " GET " + server_.Url("/devs/rev") + " 200"));
+    ASSERT_EQ(server_.Requests().size(), 1U);
+    EXPECT_TRUE(server_.Requests()[0].starts_with("GET /devs/rev HTTP/1.1\r\n"));
+}
+
+TEST_F(ProxyExchangeTest, ABypassEntrySendsTheServerDirectly) {
+    const InternetOptionsInForce options(
+        {.proxy = SquidOpenProxy(),
+         .bypass = "<-loopback>;127.0.0.1:" + std::to_string(server_.Port())});
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 990);
+    EXPECT_FALSE(SquidLogged(server_.Url("/devs/rev")));
+}
+
+TEST_F(ProxyExchangeTest, AConfigurationScriptPicksTheProxy) {
+    LoopbackHttpServer scripts;
+    const std::string port = std::to_string(server_.Port());
+    scripts.Serve("/proxy.pac", Reply::Document("function FindProxyForURL(url, host) {\n"
+                                                "  if (url.indexOf(':" +
+                                                port +
+                                                "/') >= 0)\n"
+                                                "    return 'PROXY " +
+                                                SquidOpenProxy() +
+                                                "';\n"
+                                                "  return 'DIRECT';\n"
+                                                "}\n"));
+    // The bypass list comes with a fixed proxy only; this one is down, so that a script that
+    // did not answer would show.
+    const InternetOptionsInForce options(
+        {.scriptUrl = scripts.Url("/proxy.pac"),
+         .proxy = "127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort()),
+         .bypass = "<-loopback>"});
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 990);
+    EXPECT_TRUE(SquidLogged(SquidOpenProxy() + " GET " + server_.Url("/devs/rev") + " 200"));
+}
+
+// Where the user's options name no proxy (Wine's default: detection on, which finds nothing).
+TEST_F(ProxyExchangeTest, TheMachinesSettingServesWhereTheUserHasNone) {
+    test_support::RemoveInternetOptions();
+    const test_support::MachineProxyInForce machine(SquidOpenProxy(), "<-loopback>");
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 990);
+    EXPECT_TRUE(SquidLogged(SquidOpenProxy() + " GET " + server_.Url("/devs/rev") + " 200"));
+}
+
+TEST_F(ProxyExchangeTest, AProxyThatIsDownIsNamed) {
+    const std::string down = "127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort());
+    const InternetOptionsInForce options({.proxy = down, .bypass = "<-loopback>"});
+    try {
+        GetUrlText(server_.Url("/devs/rev"));
+        FAIL() << "the exchange did not fail";
+    } catch (const ConnectionError& error) {
+        EXPECT_TRUE(error.Message().starts_with("Could not connect to the proxy " + down + " ("))
+            << error.Message();
+    }
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+// A proxy that asks for a sign-in, over http and for a tunnel: the error names it.
+TEST(ProxySignIn, IsAnErrorThatNamesTheProxy) {
+    LoopbackHttpServer proxy;
+    const Reply demand = Reply::Raw("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                    "Proxy-Authenticate: Basic realm=\"office\"\r\n"
+                                    "Content-Length: 0\r\n\r\n");
+    const std::string https = test_support::HttpsTestUrl("good", "/echo");
+    proxy.Serve("http://127.0.0.1:1/devs/rev", demand);
+    proxy.Serve("localhost:" + std::to_string(test_support::HttpsTestPort("good")), demand);
+    const std::string name = "127.0.0.1:" + std::to_string(proxy.Port());
+    const InternetOptionsInForce options({.proxy = name, .bypass = "<-loopback>"});
+    for (const std::string& url : {std::string("http://127.0.0.1:1/devs/rev"), https}) {
+        try {
+            GetUrlText(url);
+            ADD_FAILURE() << url << ": the exchange did not fail";
+        } catch (const ConnectionError& error) {
+            EXPECT_EQ(error.Message(), "The proxy " + name +
+                                           " asks for a sign-in, which this program cannot give: "
+                                           "HTTP/1.1 407 Proxy Authentication Required");
+        }
+    }
+    EXPECT_EQ(proxy.Requests().size(), 2U);
+}
+
+TEST(HttpsThroughAProxy, RunsTlsWithTheServerInsideATunnel) {
+    const InternetOptionsInForce options(kThroughSquid);
+    const std::string port = std::to_string(test_support::HttpsTestPort("good"));
+    EXPECT_EQ(GetUrlText(test_support::HttpsTestUrl("good", "/echo")),
+              "GET /echo HTTP/1.1\r\n"
+              "Host: localhost:" +
+                  port +
+                  "\r\n"
+                  "Accept: text/html, */*\r\n"
+                  "Accept-Encoding: identity\r\n"
+                  "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                  "\r\n");
+    EXPECT_TRUE(SquidLogged(SquidOpenProxy() + " CONNECT localhost:" + port + " 200"));
+}
+
+TEST(HttpsThroughAProxy, StillChecksTheServersCertificate) {
+    const InternetOptionsInForce options(kThroughSquid);
+    EXPECT_THROW(GetUrlText(test_support::HttpsTestUrl("wrong-host", "/echo")), ConnectionError);
+}
+
+TEST(HttpsThroughAProxy, ABrokenDownloadResumesThroughTheTunnel) {
+    constexpr std::size_t kSize = std::size_t{2} * 1024 * 1024;
+    const InternetOptionsInForce options(kThroughSquid);
+    const test_support::TemporaryDirectory directory;
+    const std::string package = directory / "TRVK-win32-nightly-r987.zip";
+    const std::string name =
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    DownloadNotes told;
+    TransferToFile(
+        test_support::HttpsTestUrl("good", "/flaky/" + name + "/" + std::to_string(kSize)), package,
+        nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
+    EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
+        << "the bytes differ";
+    ASSERT_EQ(told.size(), 2U);
+    EXPECT_EQ(told[1], "Resuming download at byte 1048576");
+}
+
+TEST(HttpsThroughAProxy, ARefusedTunnelIsAnErrorThatNamesTheProxy) {
+    const InternetOptionsInForce options(
+        {.proxy = test_support::SquidRefusingProxy(), .bypass = "<-loopback>"});
+    const std::string port = std::to_string(test_support::HttpsTestPort("good"));
+    try {
+        GetUrlText(test_support::HttpsTestUrl("good", "/echo"));
+        FAIL() << "the exchange did not fail";
+    } catch (const ConnectionError& error) {
+        EXPECT_EQ(error.Message(), "The proxy " + test_support::SquidRefusingProxy() +
+                                       " refused the connection to localhost:" + port +
+                                       ": HTTP/1.1 403 Forbidden");
+    }
+}
+
+} // namespace
