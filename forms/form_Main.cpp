@@ -2,6 +2,8 @@
 
 #include "forms/directory_part.h"
 #include "forms/form_About.h"
+#include "forms/form_Revision.h"
+#include "platform/text_rules.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/open_dialog.h"
@@ -76,6 +78,17 @@ const ControlRow Controls[] = {
      .name = "RevisionCoopPublicServerRB",
      .bounds = {24, 106, 225, 17},
      .caption = "#ruzazizaraz - &Public Server"},
+    // Beside the revision source, in the room right of it: the revision that updates keep, and
+    // the window where the player chooses one.
+    {.kind = ControlKind::Label,
+     .name = "PinnedRevisionLbl",
+     .bounds = {260, 85, 110, 13},
+     .anchors = anchor::Left | TopRight},
+    {.kind = ControlKind::Button,
+     .name = "RevisionBtn",
+     .bounds = {376, 81, 75, 21},
+     .caption = "Re&vision...",
+     .anchors = TopRight},
     BoldLabelRow("Label5", 8, 138, "Update Process:"),
     CheckBoxRow("CheckForNewUpdaterVersionsCB", 157, 257,
                 "Check for &new versions of the updater program"),
@@ -110,7 +123,9 @@ TMainForm::TMainForm(TUpdater& updater)
       DisplayChangeLogCB(Find<CheckBox>("DisplayChangeLogCB")),
       StartTrolvikCB(Find<CheckBox>("StartTrolvikCB")), SkipGUICB(Find<CheckBox>("SkipGUICB")),
       AboutBtn(Find<Button>("AboutBtn")),
-      btnSaveAndAutoUpdate(Find<Button>("btnSaveAndAutoUpdate")) {
+      btnSaveAndAutoUpdate(Find<Button>("btnSaveAndAutoUpdate")),
+      PinnedRevisionLbl(Find<Label>("PinnedRevisionLbl")),
+      RevisionBtn(Find<Button>("RevisionBtn")) {
     OnShow(&TMainForm::FormShow);
     OnClick(BrowseBtn, &TMainForm::BrowseBtnClick);
     OnClick(RevisionLastNightlyRB, &TMainForm::RevisionLastNightlyRBClick);
@@ -120,6 +135,7 @@ TMainForm::TMainForm(TUpdater& updater)
     }
     OnClick(AboutBtn, &TMainForm::AboutBtnClick);
     OnClick(btnSaveAndAutoUpdate, &TMainForm::btnSaveAndAutoUpdateClick);
+    OnClick(RevisionBtn, &TMainForm::RevisionBtnClick);
     FormCreate();
 }
 
@@ -137,6 +153,7 @@ void TMainForm::FormCreate() {
         RevisionCoopPublicServerRB.SetChecked(true);
     }
     SetCaption(Application::Title());
+    ShowPinnedRevision();
     FLoading = false;
 }
 
@@ -205,6 +222,44 @@ void TMainForm::ExplainTheWayBack() {
         ShowMessage("To show this dialog again, remove or edit: \"" + FUpdater.FConfPath +
                     "\". Or use the command line option /noauto to force this window to be shown "
                     "no matter what the config file says.");
+    }
+}
+
+void TMainForm::ShowPinnedRevision() {
+    PinnedRevisionLbl.SetCaption(FUpdater.FPinnedRevision.has_value()
+                                     ? "Stays at r" + text::FromInteger(*FUpdater.FPinnedRevision)
+                                     : "Follows the latest");
+}
+
+// The choice is a setting like the others; the update run that follows brings the game there.
+void TMainForm::RevisionBtnClick() {
+    const RevisionRequest request = TRevisionForm::Choose(TRevisionForm::StateOf(FUpdater));
+    switch (request.kind) {
+    case RevisionRequest::Kind::Nothing:
+        return;
+    case RevisionRequest::Kind::StayAt:
+        FUpdater.FPinnedRevision = request.revision;
+        break;
+    case RevisionRequest::Kind::FollowLatest:
+        FUpdater.FPinnedRevision.reset();
+        break;
+    case RevisionRequest::Kind::CheckFiles:
+        CheckGameFiles();
+        return;
+    }
+    ShowPinnedRevision();
+    btnSaveAndAutoUpdateClick();
+}
+
+// Over the configuration window, which stays: the check changes no setting. A download cancelled
+// on the way ends only the check.
+void TMainForm::CheckGameFiles() {
+    try {
+        FUpdater.CheckGameFiles();
+    } catch (const EQuitException&) {
+        return;
+    } catch (const std::exception& error) {
+        Application::ShowException(error);
     }
 }
 

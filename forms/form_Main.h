@@ -33,10 +33,13 @@ private:
     void ExplainTheWayBack();
     void AboutBtnClick();
     void btnSaveAndAutoUpdateClick();
+    void RevisionBtnClick();
 
     void ShowDefaultButtonCaption();
+    void ShowPinnedRevision();
     [[nodiscard]] bool UserWantsInstall() const;
     void RunUpdate(bool force);
+    void CheckGameFiles();
 
     TUpdater& FUpdater;
     ui::Label TrolvikDirLbl;
@@ -52,6 +55,8 @@ private:
     ui::CheckBox SkipGUICB;
     ui::Button AboutBtn;
     ui::Button btnSaveAndAutoUpdate;
+    ui::Label PinnedRevisionLbl;
+    ui::Button RevisionBtn;
 
     bool FLoading = false;
 };

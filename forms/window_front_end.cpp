@@ -109,3 +109,8 @@ bool WindowFrontEnd::AskProxyCredentials(const std::string& proxy, bool refused,
     });
     return answered;
 }
+
+bool WindowFrontEnd::AskToRepair(const std::string& message) {
+    return ui::MessageDlg(message, ui::MsgDlgType::Confirmation,
+                          {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No}, 0) == ui::mrYes;
+}

@@ -30,6 +30,7 @@ public:
                           const std::function<void(const platform::StopSignal&)>& wait) override;
     bool AskProxyCredentials(const std::string& proxy, bool refused, std::string& userName,
                              std::string& password, bool& remember) override;
+    bool AskToRepair(const std::string& message) override;
 
 private:
     std::optional<ui::Cursor> cursorBeforeBusy_;

@@ -11,6 +11,6 @@
 void DiscardDamagedPackage(TRunLog& log, const std::string& path, const std::string& reason);
 
 // Whether path is a package that may be unpacked: a file that is one whole zip archive whose entry
-// names break no rule and, with a key, signed with it by the signature kept beside it. A file that is there but damaged, unsigned
-// or cannot be read, is discarded.
+// names break no rule and, with a key, signed with it by the signature kept beside it. A file that
+// is there but damaged, unsigned or cannot be read, is discarded.
 [[nodiscard]] bool IsSoundPackage(TRunLog& log, const std::string& path, const PackageKey& key);

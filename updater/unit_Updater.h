@@ -2,11 +2,15 @@
 
 #include "lookup/drive_room.h"
 #include "lookup/package_signature.h"
+#include "updater/install_history.h"
 #include "updater/run_log.h"
+#include "updater/update_decision.h"
 #include "updater/update_front_end.h"
 #include "updater/updater_version.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +37,8 @@ public:
     bool FAutoClearZipCache = true;
     bool FShouldTrolvikBeStarted = true;
     TRevisionSource FRevisionLookupSource = rsLastNightly;
+    // The revision that runs keep the game at, whatever the source offers; none: the latest.
+    std::optional<std::int32_t> FPinnedRevision;
     std::int32_t FUpdaterVersionNumber = kUpdaterVersionNumber;
     std::string FUpdaterVersion = kUpdaterVersion;
 
@@ -49,7 +55,7 @@ public:
     // report that the file could not be written.
     virtual ~TUpdater();
 
-    // The nine stored settings are described once, in a table that these three walk.
+    // The ten stored settings are described once, in a table that these three walk.
     void LoadSettings();
     // Throws Exception "Unable to write to <FConfPath>" at the first write the system refuses.
     void SaveSettings() const;
@@ -62,27 +68,36 @@ public:
     // One update run, logged to TrolvikAutoUpdate.log in the game directory.
     void AutoUpdate(bool ForceUpdate);
 
+    // Compares the game files with the package of the installed revision (found in the cache or
+    // downloaded) behind a notice with progress and Cancel, says what it found and, when the user
+    // wants it, unpacks the package over the game again. Logged like an update run.
+    void CheckGameFiles();
+    void CheckGameFiles(TRunLog& log);
+    // The frame of every logged run: the settings block, the wait for another run of the game
+    // folder, the busy cursor, then steps; the run log saved on every way out.
+    void RunInGameFolder(const std::function<void(TRunLog&)>& steps);
+
     [[nodiscard]] bool IsTrolvikInstalled() const;
 
     // "Trolvik Auto Update " and the version text: the program's title.
     [[nodiscard]] std::string Title() const;
 
-    // The update decision: target and installed revision, the question, then Update.
+    // The update decision: the facts gathered, the decision of DecideUpdate logged, asked and
+    // carried out.
     void CheckForUpdates(TRunLog& log, bool ForceUpdate);
     // The revision that the chosen source offers; network and conversion errors leave unchanged.
-    [[nodiscard]] std::int32_t GetTargetRevision(TRunLog& log) const;
-    // -1 without a look when ForceUpdate is set. After an unpacking that did not finish, the
-    // revision installed before it (when that is not known: -1, and ForceUpdate set). An
-    // unreadable revision is shown as a warning: Abort quits, anything else sets ForceUpdate and
-    // gives -1.
-    [[nodiscard]] std::int32_t GetInstalledRevision(TRunLog& log, bool& ForceUpdate) const;
+    [[nodiscard]] std::int32_t GetOfferedRevision(TRunLog& log) const;
+    // The offered revision, the pin, and unless ForceUpdate what trolvik.exe says and the record
+    // of an unpacking that did not finish.
+    [[nodiscard]] UpdateFacts GatherUpdateFacts(TRunLog& log, bool ForceUpdate) const;
     // Brings the game to TargetRevision: package, unpacking, then the change log unless it is
     // switched off.
     void Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdate);
     // EQuitException "Unzip failed" when the package could not be unpacked; the game directory is
     // then marked as not up to date, whatever trolvik.exe says. UnsafeZipEntry, before anything is
-    // touched, when an entry's name breaks a rule; the package leaves the cache. NotEnoughSpaceError,
-    // before anything is written, when the game's drive lacks the room for what the package adds.
+    // touched, when an entry's name breaks a rule; the package leaves the cache.
+    // NotEnoughSpaceError, before anything is written, when the game's drive lacks the room for
+    // what the package adds.
     void InstallZip(TRunLog& log, const std::string& zipFilePath);
     // Whether the package was unpacked over the game directory; the runner reports failures.
     bool Unzip(const std::string& zipFilePath, TRunLog& log);
@@ -113,6 +128,15 @@ public:
 
     // Where the run learns the room left on a drive: the system's word, unless a test has its own.
     void ReadFreeSpaceWith(FreeSpaceReader freeSpace) { FFreeSpaceOf = std::move(freeSpace); }
+    // The history of the installs into the game directory, kept in its package cache; an unreadable
+    // one is empty.
+    [[nodiscard]] std::string GetInstallHistoryPath() const;
+    [[nodiscard]] std::vector<InstallHistoryEntry> GetInstallHistory() const;
+    // Adds the unpacking of the package at zipFilePath from the current source to the history;
+    // installed is false when it failed. A history that cannot be written is left as it is.
+    void RecordInstall(const std::string& zipFilePath, bool installed) const noexcept;
+    // The revisions whose packages lie in either cache directory.
+    [[nodiscard]] std::vector<std::int32_t> GetCachedRevisions() const;
 
 private:
     UpdateFrontEnd& FFrontEnd;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-void TUpdater::AutoUpdate(bool ForceUpdate) {
+void TUpdater::RunInGameFolder(const std::function<void(TRunLog&)>& steps) {
     // Held until the run log is saved, so that a run waiting for this one finds the folder, the
     // cache and the log as this run leaves them. In the global namespace: a scheduled run may
     // start in another session than the user's.
@@ -18,6 +18,12 @@ void TUpdater::AutoUpdate(bool ForceUpdate) {
                                 "Global\\TrolvikAutoUpdate.", FTrolvikDir)));
         // Back to the cursor before the run, on every way out, before the run log is saved.
         const BusyCursor busy(FFrontEnd);
+        steps(log);
+    });
+}
+
+void TUpdater::AutoUpdate(bool ForceUpdate) {
+    RunInGameFolder([&](TRunLog& log) {
         CheckForUpdates(log, ForceUpdate);
         if (FShouldTrolvikBeStarted) {
             StartTrolvik(log);

@@ -57,11 +57,13 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
     RequireRoomToUnpack(zipFilePath, FTrolvikDir, FFreeSpaceOf);
     BeginUnfinishedInstall(FTrolvikDir, FInstalledRevision);
     if (!Unzip(zipFilePath, log)) {
+        RecordInstall(zipFilePath, false);
         log.emplace_back("Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
                          "because Unzip failed");
         throw EQuitException("Unzip failed");
     }
     FinishUnfinishedInstall(FTrolvikDir);
+    RecordInstall(zipFilePath, true);
 }
 
 bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {

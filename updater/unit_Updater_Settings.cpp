@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -20,7 +21,9 @@ enum class FlagShown { AsWord, AsDigit };
 struct SettingRow {
     std::string_view section;
     std::string_view key;
-    std::variant<std::string TUpdater::*, bool TUpdater::*, TRevisionSource TUpdater::*> field;
+    std::variant<std::string TUpdater::*, bool TUpdater::*, TRevisionSource TUpdater::*,
+                 std::optional<std::int32_t> TUpdater::*>
+        field;
     std::string_view logName;
     FlagShown shown = FlagShown::AsWord;
     // Where the setting comes in the save; the file keeps new keys in the order they were written.
@@ -30,7 +33,7 @@ struct SettingRow {
 };
 
 // In the order of the settings block.
-constexpr std::array<SettingRow, 9> kSettings{{
+constexpr std::array<SettingRow, 10> kSettings{{
     {.section = "Paths",
      .key = "TrolvikDir",
      .field = &TUpdater::FTrolvikDir,
@@ -80,10 +83,22 @@ constexpr std::array<SettingRow, 9> kSettings{{
      .field = &TUpdater::FRevisionLookupSource,
      .logName = "RevisionLookupSource",
      .savePosition = 8},
+    // Absent from the files and run logs of every run that follows the latest revision.
+    {.section = "Revision",
+     .key = "PinnedRevision",
+     .field = &TUpdater::FPinnedRevision,
+     .logName = "PinnedRevision",
+     .savePosition = 9},
 }};
 
 TRevisionSource RevisionSourceFromInteger(std::int32_t value) {
     return value == 0 ? rsLastNightly : rsCoopPublicServer;
+}
+
+// Only a revision pins: an empty value, text that is no number, or a number below 1 leaves none.
+std::optional<std::int32_t> PinFromText(const std::string& value) {
+    const std::optional<std::int32_t> revision = text::TryToInteger(value);
+    return revision.has_value() && *revision > 0 ? revision : std::nullopt;
 }
 
 void Load(const platform::IniFile& ini, const SettingRow& row, TUpdater& updater) {
@@ -97,8 +112,10 @@ void Load(const platform::IniFile& ini, const SettingRow& row, TUpdater& updater
                 value = ini.ReadString(section, key, value);
             } else if constexpr (std::is_same_v<Value, bool>) {
                 value = ini.ReadBool(section, key, value);
-            } else {
+            } else if constexpr (std::is_same_v<Value, TRevisionSource>) {
                 value = RevisionSourceFromInteger(ini.ReadInteger(section, key, value));
+            } else {
+                value = PinFromText(ini.ReadString(section, key, {}));
             }
         },
         row.field);
@@ -115,8 +132,12 @@ void Save(platform::IniFile& ini, const SettingRow& row, const TUpdater& updater
                 ini.WriteString(section, key, value);
             } else if constexpr (std::is_same_v<Value, bool>) {
                 ini.WriteBool(section, key, value);
-            } else {
+            } else if constexpr (std::is_same_v<Value, TRevisionSource>) {
                 ini.WriteInteger(section, key, value);
+            } else if (value.has_value()) {
+                ini.WriteInteger(section, key, *value);
+            } else {
+                ini.DeleteKey(section, key);
             }
         },
         row.field);
@@ -125,9 +146,10 @@ void Save(platform::IniFile& ini, const SettingRow& row, const TUpdater& updater
     }
 }
 
-std::string Shown(const SettingRow& row, const TUpdater& updater) {
+// Nothing for a setting that is not set and not shown then.
+std::optional<std::string> Shown(const SettingRow& row, const TUpdater& updater) {
     return std::visit(
-        [&](auto field) -> std::string {
+        [&](auto field) -> std::optional<std::string> {
             const auto& value = updater.*field;
             using Value = std::remove_cvref_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, std::string>) {
@@ -135,8 +157,12 @@ std::string Shown(const SettingRow& row, const TUpdater& updater) {
             } else if constexpr (std::is_same_v<Value, bool>) {
                 return row.shown == FlagShown::AsDigit ? text::FromInteger(value ? 1 : 0)
                                                        : text::FromBoolean(value);
-            } else {
+            } else if constexpr (std::is_same_v<Value, TRevisionSource>) {
                 return text::FromInteger(value);
+            } else if (value.has_value()) {
+                return text::FromInteger(*value);
+            } else {
+                return std::nullopt;
             }
         },
         row.field);
@@ -166,7 +192,9 @@ void TUpdater::LogSettings(TRunLog& log) const {
     log.emplace_back("** Logging Settings BEGIN **");
     log.push_back("ConfPath = " + FConfPath);
     for (const SettingRow& row : kSettings) {
-        log.push_back(std::string(row.logName) + " = " + Shown(row, *this));
+        if (const std::optional<std::string> value = Shown(row, *this)) {
+            log.push_back(std::string(row.logName) + " = " + *value);
+        }
     }
     // The line break inside the item leaves an empty line after the block in the saved log.
     log.emplace_back("** Logging Settings END **\r\n");

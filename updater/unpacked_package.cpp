@@ -79,22 +79,32 @@ std::set<std::string> FilesPresent(const std::vector<UnpackedEntry>& entries,
     return present;
 }
 
-void RequireUnpackedWhole(const std::vector<UnpackedEntry>& entries, const std::string& targetDir,
-                          const std::set<std::string>& keptByChoice) {
-    std::size_t wrong = 0;
-    const UnpackedEntry* first = nullptr;
+std::vector<UnpackedEntry>
+EntriesNotInPlace(const std::vector<UnpackedEntry>& entries, const std::string& targetDir,
+                  const std::set<std::string>& keptByChoice,
+                  const std::function<void(const UnpackedEntry&)>& looked) {
+    std::vector<UnpackedEntry> wrong;
     for (const UnpackedEntry& entry : entries) {
         if (!IsInPlace(entry, targetDir + "\\" + entry.relativePath,
                        !keptByChoice.contains(entry.relativePath))) {
-            first = first == nullptr ? &entry : first;
-            ++wrong;
+            wrong.push_back(entry);
+        }
+        if (looked) {
+            looked(entry);
         }
     }
-    if (first != nullptr) {
-        throw EUnpackingIncomplete("Unzip reported success, but " +
-                                   text::FromInteger(static_cast<std::int64_t>(wrong)) + " of " +
-                                   text::FromInteger(static_cast<std::int64_t>(entries.size())) +
-                                   " files are missing or differ, first: " + first->relativePath);
+    return wrong;
+}
+
+void RequireUnpackedWhole(const std::vector<UnpackedEntry>& entries, const std::string& targetDir,
+                          const std::set<std::string>& keptByChoice) {
+    const std::vector<UnpackedEntry> wrong = EntriesNotInPlace(entries, targetDir, keptByChoice);
+    if (!wrong.empty()) {
+        throw EUnpackingIncomplete(
+            "Unzip reported success, but " +
+            text::FromInteger(static_cast<std::int64_t>(wrong.size())) + " of " +
+            text::FromInteger(static_cast<std::int64_t>(entries.size())) +
+            " files are missing or differ, first: " + wrong.front().relativePath);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ struct UnpackedEntry {
 // The relative paths of the files among the entries that are in targetDir now.
 [[nodiscard]] std::set<std::string> FilesPresent(const std::vector<UnpackedEntry>& entries,
                                                  const std::string& targetDir);
+
+// The entries that do not lie in targetDir as RequireUnpackedWhole wants them, in their order.
+// looked, when given, is called after each entry has been looked at, and may throw to stop.
+[[nodiscard]] std::vector<UnpackedEntry>
+EntriesNotInPlace(const std::vector<UnpackedEntry>& entries, const std::string& targetDir,
+                  const std::set<std::string>& keptByChoice = {},
+                  const std::function<void(const UnpackedEntry&)>& looked = {});
 
 // Throws EUnpackingIncomplete, "Unzip reported success, but 2 of 1500 files are missing or differ,
 // first: data\part0007.bin", unless every entry lies in targetDir: a directory as a directory, a

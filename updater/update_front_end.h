@@ -100,6 +100,10 @@ public:
     // of RunDownloadBehindNotice: the window answers on the window thread meanwhile.
     virtual bool AskProxyCredentials(const std::string& proxy, bool refused, std::string& userName,
                                      std::string& password, bool& remember) = 0;
+
+    // What the check of the game files found, and whether to reinstall the files from the package:
+    // Yes or No. True exactly when the user answered Yes.
+    virtual bool AskToRepair(const std::string& message) = 0;
 };
 
 // The busy cursor for as long as it lives.

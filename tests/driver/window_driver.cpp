@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -169,20 +170,20 @@ bool ShowsText(HWND window, const std::string& text) {
 // The first shown window with that caption (or, with orUntitledShowing, an untitled one showing
 // it) for which alsoWanted, when given, holds.
 HWND FindShownWindow(const std::string& caption, bool orUntitledShowing = false,
-                     bool (*alsoWanted)(HWND) = nullptr) {
+                     const std::function<bool(HWND)>& alsoWanted = {}) {
     struct Search {
         const std::string* caption;
         bool orUntitledShowing;
-        bool (*alsoWanted)(HWND);
+        const std::function<bool(HWND)>* alsoWanted;
         HWND found;
-    } search{&caption, orUntitledShowing, alsoWanted, nullptr};
+    } search{&caption, orUntitledShowing, &alsoWanted, nullptr};
     EnumTopLevelWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
             if (IsShown(window) &&
                 (Caption(window) == *s->caption ||
                  (s->orUntitledShowing && ShowsText(window, *s->caption))) &&
-                (s->alsoWanted == nullptr || s->alsoWanted(window))) {
+                (!*s->alsoWanted || (*s->alsoWanted)(window))) {
                 s->found = window;
                 return FALSE;
             }
@@ -336,6 +337,26 @@ bool HasProgressBar(HWND window) {
 
 // A window with that caption and a progress bar: a notice without a caption is told from the
 // system's captionless windows by its bar.
+// Of two windows with the same caption (a message box titled like the main window) the one with
+// the button; the first one found when none has it, so that its texts tell what it shows.
+HWND WaitForWindowWithButton(const std::string& caption, const std::string& button, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto hasButton = [&button](HWND window) {
+        return FindButton(window, button) != nullptr;
+    };
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (HWND window = FindShownWindow(caption, false, hasButton)) {
+            return window;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    if (HWND window = FindShownWindow(caption)) {
+        return window;
+    }
+    std::fprintf(stderr, "window_driver: no window \"%s\" within %d s\n", caption.c_str(), seconds);
+    return nullptr;
+}
+
 HWND WaitForWindowWithProgressBar(const std::string& caption, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -417,7 +438,7 @@ int Run(const std::vector<std::string>& arguments) {
         return WaitForWindow(caption, Seconds(arguments, 2)) != nullptr ? 0 : 1;
     }
     if (command == "press" && withControl) {
-        HWND window = WaitForWindow(caption, Seconds(arguments, 3));
+        HWND window = WaitForWindowWithButton(caption, arguments[2], Seconds(arguments, 3));
         if (window == nullptr) {
             return 1;
         }

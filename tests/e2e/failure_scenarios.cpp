@@ -51,7 +51,7 @@ const std::vector<Scenario> kFailureScenarios{
                       "QuitException detected with message: Unzip failed"}}),
      .gameAfter = "r987",
      // The record keeps the next run from trusting what the tool may have written.
-     .gameDirectoryAfter = Join({CacheWith({}, {}),
+     .gameDirectoryAfter = Join({CacheAfterInstall({}, {}),
                                  {"AutoUpdateCache\\unfinished_install.txt",
                                   "TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}}),
      .downloadedPackages = {990}},

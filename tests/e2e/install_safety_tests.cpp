@@ -172,15 +172,15 @@ TEST_P(RefusedPackageTest, LeavesTheCacheAndIsFetchedAgainByTheNextRun) {
     EXPECT_THAT(run_.DifferencesFrom(PackageEntries(990)), IsEmpty());
     EXPECT_FALSE(run_.UnfinishedInstallRecordExists());
     EXPECT_EQ(run_.GameDirectoryEntries(),
-              GameFolderWith(CacheWith({990}, {}),
+              GameFolderWith(CacheAfterInstall({990}, {}),
                              folderInTheWay.empty() ? Lines{} : Lines{folderInTheWay + "\\"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packages, RefusedPackageTest,
-    testing::Values(RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81},
-                    RefusedCase{"FileForAFolder", PackageWithAFileForAFolder, 50, "maps"}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Packages, RefusedPackageTest,
+                         testing::Values(RefusedCase{"LzmaEntry", PackageWithLzmaEntry, 81},
+                                         RefusedCase{"FileForAFolder", PackageWithAFileForAFolder,
+                                                     50, "maps"}),
+                         test_support::CaseName());
 
 TEST_F(InstallSafetyTest, TwoRunsStartedTogetherInstallOnceAndTheSecondFindsTheGameUpToDate) {
     run_.ServeSlowPackage(990, std::chrono::seconds(4));

@@ -32,7 +32,7 @@ TEST_F(PackageShapeTest, AStreamMadePackageWithZip64EndRecordsInstalls) {
     EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
     EXPECT_THAT(run_.DifferencesFrom(PackageEntries(990)), IsEmpty());
     EXPECT_FALSE(run_.UnfinishedInstallRecordExists());
-    EXPECT_EQ(run_.GameDirectoryEntries(), GameFolderWith(CacheWith({990}, {})));
+    EXPECT_EQ(run_.GameDirectoryEntries(), GameFolderWith(CacheAfterInstall({990}, {})));
 }
 
 struct UnsafeCase {
@@ -90,7 +90,7 @@ TEST_P(UnsafePackageTest, IsRefusedWithNothingWrittenAndTheSoundOneInstallsNextR
     EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
     EXPECT_EQ(run_.DownloadedPackages(), (std::vector<int>{990, 990}));
     EXPECT_THAT(run_.DifferencesFrom(PackageEntries(990)), IsEmpty());
-    EXPECT_EQ(run_.GameDirectoryEntries(), GameFolderWith(CacheWith({990}, {})));
+    EXPECT_EQ(run_.GameDirectoryEntries(), GameFolderWith(CacheAfterInstall({990}, {})));
     EXPECT_THAT(WrittenOutside(), IsEmpty());
 }
 

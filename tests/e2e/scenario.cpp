@@ -52,36 +52,43 @@ std::string PackageName(int revision) {
 }
 
 Lines SettingsFileLines(const Settings& settings, const std::string& gameDirectory) {
-    return {"[Paths]",
-            "TrolvikDir=" + gameDirectory,
-            "[SelfUpdate]",
-            "CheckForSelfUpdates=" + Flag(settings.checkForSelfUpdates),
-            "[Other]",
-            "AskBeforeOverwrite=" + Flag(settings.askBeforeOverwrite),
-            "AutoClearZipCache=" + Flag(settings.autoClearZipCache),
-            "SkipGUI=" + Flag(settings.skipGUI),
-            "SkipChangeLog=" + Flag(settings.skipChangeLog),
-            "ShouldTrolvikBeStarted=" + Flag(settings.startGame),
-            "AlwaysUpdateTrolvikWhenPossible=" + Flag(settings.askBeforeUpdate),
-            "[Revision]",
-            "RevisionLookupSource=" + std::to_string(settings.revisionSource)};
+    Lines lines{"[Paths]",
+                "TrolvikDir=" + gameDirectory,
+                "[SelfUpdate]",
+                "CheckForSelfUpdates=" + Flag(settings.checkForSelfUpdates),
+                "[Other]",
+                "AskBeforeOverwrite=" + Flag(settings.askBeforeOverwrite),
+                "AutoClearZipCache=" + Flag(settings.autoClearZipCache),
+                "SkipGUI=" + Flag(settings.skipGUI),
+                "SkipChangeLog=" + Flag(settings.skipChangeLog),
+                "ShouldTrolvikBeStarted=" + Flag(settings.startGame),
+                "AlwaysUpdateTrolvikWhenPossible=" + Flag(settings.askBeforeUpdate),
+                "[Revision]",
+                "RevisionLookupSource=" + std::to_string(settings.revisionSource)};
+    if (settings.pinnedRevision != 0) {
+        lines.push_back("PinnedRevision=" + std::to_string(settings.pinnedRevision));
+    }
+    return lines;
 }
 
 Lines SettingsBlock(const Settings& settings, const std::string& settingsPath,
                     const std::string& gameDirectory) {
-    return {"** Logging Settings BEGIN **",
-            "ConfPath = " + settingsPath,
-            "TrolvikDir = " + gameDirectory,
-            "CheckForUpdaterUpdates = " + Word(settings.checkForSelfUpdates),
-            "AskBeforeOverwrite = " + Word(settings.askBeforeOverwrite),
-            "AutoClearZipCache = " + Flag(settings.autoClearZipCache),
-            "SkipConfigurationWindow = " + Word(settings.skipGUI),
-            "SkipChangeLog = " + Word(settings.skipChangeLog),
-            "AskBeforeUpdateNightly = " + Word(settings.askBeforeUpdate),
-            "ShouldTrolvikBeStarted = " + Word(settings.startGame),
-            "RevisionLookupSource = " + std::to_string(settings.revisionSource),
-            "** Logging Settings END **",
-            ""};
+    Lines lines{"** Logging Settings BEGIN **",
+                "ConfPath = " + settingsPath,
+                "TrolvikDir = " + gameDirectory,
+                "CheckForUpdaterUpdates = " + Word(settings.checkForSelfUpdates),
+                "AskBeforeOverwrite = " + Word(settings.askBeforeOverwrite),
+                "AutoClearZipCache = " + Flag(settings.autoClearZipCache),
+                "SkipConfigurationWindow = " + Word(settings.skipGUI),
+                "SkipChangeLog = " + Word(settings.skipChangeLog),
+                "AskBeforeUpdateNightly = " + Word(settings.askBeforeUpdate),
+                "ShouldTrolvikBeStarted = " + Word(settings.startGame),
+                "RevisionLookupSource = " + std::to_string(settings.revisionSource)};
+    if (settings.pinnedRevision != 0) {
+        lines.push_back("PinnedRevision = " + std::to_string(settings.pinnedRevision));
+    }
+    lines.insert(lines.end(), {"** Logging Settings END **", ""});
+    return lines;
 }
 
 Lines Join(std::initializer_list<Lines> parts) {
@@ -156,6 +163,12 @@ Lines CacheWith(const std::vector<int>& lastNightly, const std::vector<int>& coo
         entries.push_back("AutoUpdateCache\\CoopPublicServer\\" + PackageName(revision));
     }
     return entries;
+}
+
+Lines CacheAfterInstall(const std::vector<int>& lastNightly,
+                        const std::vector<int>& coopPublicServer) {
+    return Join(
+        {CacheWith(lastNightly, coopPublicServer), {"AutoUpdateCache\\install_history.txt"}});
 }
 
 } // namespace e2e

@@ -22,6 +22,7 @@ struct Settings {
     bool askBeforeUpdate = true;
     bool startGame = true;
     int revisionSource = 0;
+    int pinnedRevision = 0; // 0: none, no key in the file
 
     bool operator==(const Settings&) const = default;
 };
@@ -110,5 +111,8 @@ Lines GameStarted();
 
 // The entries below the game directory of a cache that holds these packages.
 Lines CacheWith(const std::vector<int>& lastNightly, const std::vector<int>& coopPublicServer);
+// The same after an unpacking, which the history of installs in the cache records.
+Lines CacheAfterInstall(const std::vector<int>& lastNightly,
+                        const std::vector<int>& coopPublicServer);
 
 } // namespace e2e

@@ -31,7 +31,7 @@ const std::vector<Scenario> kQuestionScenarios{
                      AskedAndAnsweredYes(), DownloadedPackage("LastNightly", 990),
                      Unpacking("LastNightly", 990), GameStarted()}),
      .gameAfter = "r990",
-     .gameDirectoryAfter = Join({CacheWith({990}, {}), kStartedGame}),
+     .gameDirectoryAfter = Join({CacheAfterInstall({990}, {}), kStartedGame}),
      .downloadedPackages = {990}},
     {.name = "UpgradeAnsweredYesWithDontAskTicked",
      .installedGame = "r987",
@@ -46,7 +46,7 @@ const std::vector<Scenario> kQuestionScenarios{
                      AskedAndAnsweredYes(), DownloadedPackage("LastNightly", 990),
                      Unpacking("LastNightly", 990), GameStarted()}),
      .gameAfter = "r990",
-     .gameDirectoryAfter = Join({CacheWith({990}, {}), kStartedGame}),
+     .gameDirectoryAfter = Join({CacheAfterInstall({990}, {}), kStartedGame}),
      .downloadedPackages = {990},
      .settingsAfter = Settings{.skipChangeLog = true, .askBeforeUpdate = false}},
     // The tick counts only with a Yes: the question comes again next time.
@@ -85,7 +85,7 @@ const std::vector<Scenario> kQuestionScenarios{
                      AskedAndAnsweredYes(), DownloadedPackage("CoopPublicServer", 988),
                      Unpacking("CoopPublicServer", 988), ChangeLogShown(false), GameStarted()}),
      .gameAfter = "r988",
-     .gameDirectoryAfter = Join({CacheWith({}, {988}), kStartedGame}),
+     .gameDirectoryAfter = Join({CacheAfterInstall({}, {988}), kStartedGame}),
      .downloadedPackages = {988}},
 };
 INSTANTIATE_TEST_SUITE_P(Questions, ScenarioTest, testing::ValuesIn(kQuestionScenarios),
@@ -137,7 +137,7 @@ const std::vector<Scenario> kUnreadableRevisionScenarios{
                      DownloadedPackage("LastNightly", 990), Unpacking("LastNightly", 990),
                      GameStarted()}),
      .gameAfter = "r990",
-     .gameDirectoryAfter = Join({CacheWith({990}, {}), kStartedGame}),
+     .gameDirectoryAfter = Join({CacheAfterInstall({990}, {}), kStartedGame}),
      .downloadedPackages = {990}},
 };
 INSTANTIATE_TEST_SUITE_P(UnreadableRevision, ScenarioTest,
@@ -155,7 +155,7 @@ const std::vector<Scenario> kCacheScenarios{
                      UpdateWithoutAsking(), PackageFoundInCache(), Unpacking("LastNightly", 990),
                      GameStarted()}),
      .gameAfter = "r990",
-     .gameDirectoryAfter = Join({CacheWith({988, 990}, {}), kStartedGame})},
+     .gameDirectoryAfter = Join({CacheAfterInstall({988, 990}, {}), kStartedGame})},
     // Copied, not moved, after the current cache has been cleared of outdated packages.
     {.name = "PackageInTheOtherSourcesCache",
      .installedGame = "r987",
@@ -166,7 +166,7 @@ const std::vector<Scenario> kCacheScenarios{
                      UpdateWithoutAsking(), PackageFoundInCache(), Unpacking("LastNightly", 990),
                      GameStarted()}),
      .gameAfter = "r990",
-     .gameDirectoryAfter = Join({CacheWith({990}, {990}), kStartedGame})},
+     .gameDirectoryAfter = Join({CacheAfterInstall({990}, {990}), kStartedGame})},
 };
 INSTANTIATE_TEST_SUITE_P(Cache, ScenarioTest, testing::ValuesIn(kCacheScenarios),
                          test_support::CaseName());
@@ -185,7 +185,7 @@ const std::vector<Scenario> kGameDirectoryScenarios{
                      UpdateWithoutAsking(), DownloadedPackage("LastNightly", 990),
                      Unpacking("LastNightly", 990), GameStarted()}),
      .gameAfter = "r990",
-     .gameDirectoryAfter = Join({CacheWith({990}, {}), kStartedGame}),
+     .gameDirectoryAfter = Join({CacheAfterInstall({990}, {}), kStartedGame}),
      .downloadedPackages = {990}},
 };
 INSTANTIATE_TEST_SUITE_P(GameDirectories, ScenarioTest, testing::ValuesIn(kGameDirectoryScenarios),

@@ -34,7 +34,7 @@ const std::vector<Scenario> kWindowScenarios{
                      DownloadedPackage("LastNightly", 990), Unpacking("LastNightly", 990),
                      ChangeLogShown(true), GameStarted()}),
      .gameAfter = "r990",
-     .gameDirectoryAfter = Join({CacheWith({990}, {}),
+     .gameDirectoryAfter = Join({CacheAfterInstall({990}, {}),
                                  {"TrolvikAutoUpdate.ini", "TrolvikAutoUpdate.log", "changes.log",
                                   "trolvik.exe", "working_directory.txt"}}),
      .downloadedPackages = {990}},
@@ -56,7 +56,7 @@ const std::vector<Scenario> kWindowScenarios{
                      Unpacking("LastNightly", 990), ChangeLogShown(true), GameStarted()}),
      .gameAfter = "r990",
      .gameDirectoryAfter =
-         Join({CacheWith({990}, {}),
+         Join({CacheAfterInstall({990}, {}),
                {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe", "working_directory.txt"}}),
      .downloadedPackages = {990},
      .settingsAfter = Settings{.skipChangeLog = true, .askBeforeUpdate = false}},

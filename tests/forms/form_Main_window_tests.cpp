@@ -127,6 +127,7 @@ TEST_F(MainFormTest, TabOrderRunsFromTheDefaultButtonToAbout) {
     InstallGame();
     const std::vector<std::string> order = {"BrowseBtn",
                                             "RevisionLastNightlyRB",
+                                            "RevisionBtn",
                                             "CheckForNewUpdaterVersionsCB",
                                             "AskBeforeUpdatingCB",
                                             "AskCB",

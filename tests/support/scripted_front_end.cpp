@@ -26,6 +26,8 @@ const char* KindName(FrontEndCall::Kind kind) {
         return "WaitNotice";
     case FrontEndCall::Kind::ProxySignIn:
         return "ProxySignIn";
+    case FrontEndCall::Kind::RepairQuestion:
+        return "RepairQuestion";
     }
     return "?";
 }
@@ -72,6 +74,9 @@ void ScriptedFrontEnd::RunDownloadBehindNotice(
     const std::string& text, const std::function<void(TransferProgress&)>& download) {
     Record(FrontEndCall::Kind::Notice, "", text);
     TransferProgress progress;
+    if (cancelNotice) {
+        progress.Cancel();
+    }
     download(progress);
 }
 
@@ -134,6 +139,11 @@ bool ScriptedFrontEnd::AskProxyCredentials(const std::string& proxy, bool refuse
     password = answer.password;
     remember = answer.remember;
     return true;
+}
+
+bool ScriptedFrontEnd::AskToRepair(const std::string& message) {
+    Record(FrontEndCall::Kind::RepairQuestion, "", message);
+    return answerRepair;
 }
 
 } // namespace test_support

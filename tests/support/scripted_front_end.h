@@ -22,6 +22,7 @@ struct FrontEndCall {
         CloseGameQuestion,
         WaitNotice,
         ProxySignIn,
+        RepairQuestion,
     };
 
     Kind kind;
@@ -64,6 +65,10 @@ public:
     std::vector<ProxyAnswer> proxyAnswers;
     // The user names the sign-in window showed first, one for each time it was asked.
     std::vector<std::string> proxyUserNamesShown;
+    // The answer to the question whether to reinstall the files the check found wrong.
+    bool answerRepair = false;
+    // Whether the user cancels the work behind the download notice before it begins.
+    bool cancelNotice = false;
     // Called with each call once it is recorded, to look at the state of things at that moment.
     std::function<void(const FrontEndCall&)> onCall;
 
@@ -95,6 +100,7 @@ public:
                           const std::function<void(const platform::StopSignal&)>& wait) override;
     bool AskProxyCredentials(const std::string& proxy, bool refused, std::string& userName,
                              std::string& password, bool& remember) override;
+    bool AskToRepair(const std::string& message) override;
 
 private:
     void Record(FrontEndCall::Kind kind, std::string caption, std::string text);

@@ -25,17 +25,12 @@ namespace {
 using test_support::FrontEndCall;
 
 using run_log_items::kDifferent;
+using run_log_items::kMayBeIncomplete;
 using run_log_items::kPreCheck;
+using run_log_items::kReinstall;
 
 constexpr const char* kUpdateError =
     "ERROR: (TargetRevision = -1) or ((FInstalledRevision = -1) and not ForceUpdate) = true";
-
-constexpr const char* kReinstall =
-    "The reported revision for current revision source is the one installed before the unfinished "
-    "unpacking, so reinstall it";
-constexpr const char* kMayBeIncomplete =
-    "User don't want to update, so Trolvik may be incomplete: the last unpacking into the Trolvik "
-    "directory did not finish";
 
 // Stands for the warning's dialog item, which names the test's own directories.
 constexpr const char* kDialog = "<dialog>";

@@ -13,6 +13,12 @@ inline constexpr const char* kPreCheck =
     "Pre checking if reported revision for current revision source is diferent than installed";
 inline constexpr const char* kDifferent =
     "The reported revision for current revision source is diferent than the installed";
+inline constexpr const char* kReinstall =
+    "The reported revision for current revision source is the one installed before the unfinished "
+    "unpacking, so reinstall it";
+inline constexpr const char* kMayBeIncomplete =
+    "User don't want to update, so Trolvik may be incomplete: the last unpacking into the Trolvik "
+    "directory did not finish";
 
 // The item of the warning that the installed revision cannot be read.
 inline std::string UnreadableRevisionDialog(const std::string& trolvikDir,

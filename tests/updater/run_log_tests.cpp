@@ -82,6 +82,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogSettingsTest,
                                                           "False", "False", "0"}}),
                          test_support::CaseName());
 
+// A run without a pin logs the block of the runs before; a pin comes last in it.
+TEST_F(UpdaterTest, LogsAPinnedRevisionAtTheEndOfTheSettingsBlock) {
+    TUpdater updater(frontEnd_);
+    updater.FPinnedRevision = 119;
+    TRunLog log;
+
+    updater.LogSettings(log);
+
+    ASSERT_EQ(log.size(), 13U);
+    EXPECT_EQ(log[10], "RevisionLookupSource = 0");
+    EXPECT_EQ(log[11], "PinnedRevision = 119");
+    EXPECT_EQ(log[12], "** Logging Settings END **\r\n");
+}
+
 enum class GameFile { File, Directory, Missing };
 
 struct InstalledCase {

@@ -64,10 +64,10 @@ const ReadCase kReadCases[] = {
      CrLfLines({"[Paths]", "TrolvikDir=D:\\Games\\Trolvik", "[SelfUpdate]", "CheckForSelfUpdates=0",
                 "[Other]", "AskBeforeOverwrite=1", "AutoClearZipCache=0", "SkipGUI=1",
                 "SkipChangeLog=1", "AlwaysUpdateTrolvikWhenPossible=0", "ShouldTrolvikBeStarted=0",
-                "[Revision]", "RevisionLookupSource=1"}),
+                "[Revision]", "RevisionLookupSource=1", "PinnedRevision=119"}),
      [](StoredSettings& s) {
          s = {"D:\\Games\\Trolvik", false, true, false, true, true, false, false,
-              rsCoopPublicServer};
+              rsCoopPublicServer,   119};
      }},
     {"NamesInAnyLetterCase",
      CrLfLines({"[PATHS]", "trolvikdir=D:\\T", "[other]", "SKIPGUI=1", "[rEVISION]",
@@ -123,6 +123,18 @@ const ReadCase kReadCases[] = {
      [](StoredSettings& s) {
          s.SkipGUI = true;
      }},
+    // Only a revision number pins the game.
+    {"PinnedRevisionThatIsNoRevisionPinsNothing",
+     CrLfLines({"[Revision]", "PinnedRevision=", "[Revision]", "PinnedRevision=latest"}),
+     [](StoredSettings&) {
+     }},
+    {"PinnedRevisionBelowOnePinsNothing", CrLfLines({"[Revision]", "PinnedRevision=-1"}),
+     [](StoredSettings&) {
+     }},
+    {"PinnedRevisionInAnyLetterCase", CrLfLines({"[REVISION]", "pinnedrevision= 119"}),
+     [](StoredSettings& s) {
+         s.PinnedRevision = 119;
+     }},
     {"BinaryGarbage", std::string(kGarbage, sizeof(kGarbage) - 1),
      [](StoredSettings&) {
      }},
@@ -172,10 +184,26 @@ TEST_F(SettingsSavingTest, WritesEveryFieldAsItIsNow) {
     updater.FAskBeforeUpdate = false;
     updater.FShouldTrolvikBeStarted = false;
     updater.FRevisionLookupSource = rsCoopPublicServer;
+    updater.FPinnedRevision = 119;
 
     updater.SaveSettings();
 
     EXPECT_EQ(StoredSettingsOf(TUpdater(frontEnd_)), StoredSettingsOf(updater));
+}
+
+// Following the latest revision again leaves the file as a program without pins writes it.
+TEST_F(SettingsSavingTest, AClearedPinLeavesTheFile) {
+    WriteFileBytes(IniPath(), CrLfLines({"[Revision]", "RevisionLookupSource=0",
+                                         "PinnedRevision=119", "[Unused]", "Key=Value"}));
+    TUpdater updater(frontEnd_);
+    ASSERT_EQ(updater.FPinnedRevision, 119);
+    updater.FPinnedRevision.reset();
+
+    updater.SaveSettings();
+
+    const std::vector<std::string> lines = test_support::NonEmptyCrLfLines(IniPath());
+    EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("PinnedRevision"))));
+    EXPECT_THAT(lines, testing::Contains("Key=Value"));
 }
 
 TEST_F(SettingsSavingTest, WritesARevisionSourceOfTwoBackAsOne) {

@@ -11,6 +11,7 @@ StoredSettings StoredSettingsOf(const TUpdater& updater) {
         .AskBeforeUpdate = updater.FAskBeforeUpdate,
         .ShouldTrolvikBeStarted = updater.FShouldTrolvikBeStarted,
         .RevisionLookupSource = updater.FRevisionLookupSource,
+        .PinnedRevision = updater.FPinnedRevision,
     };
 }
 
@@ -25,6 +26,7 @@ StoredSettings DefaultSettings(const std::string& directory) {
         .AskBeforeUpdate = true,
         .ShouldTrolvikBeStarted = true,
         .RevisionLookupSource = rsLastNightly,
+        .PinnedRevision = std::nullopt,
     };
 }
 
@@ -36,5 +38,6 @@ void PrintTo(const StoredSettings& settings, std::ostream* out) {
          << ", SkipChangeLog=" << settings.SkipChangeLog
          << ", AskBeforeUpdate=" << settings.AskBeforeUpdate
          << ", ShouldTrolvikBeStarted=" << settings.ShouldTrolvikBeStarted
-         << ", RevisionLookupSource=" << static_cast<int>(settings.RevisionLookupSource) << "}";
+         << ", RevisionLookupSource=" << static_cast<int>(settings.RevisionLookupSource)
+         << ", PinnedRevision=" << settings.PinnedRevision.value_or(0) << "}";
 }

@@ -2,11 +2,13 @@
 
 #include "updater/unit_Updater.h"
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-// The nine stored settings of an updater, compared as one value.
+// The ten stored settings of an updater, compared as one value.
 struct StoredSettings {
     std::string TrolvikDir;
     bool CheckForSelfUpdates = false;
@@ -17,6 +19,7 @@ struct StoredSettings {
     bool AskBeforeUpdate = false;
     bool ShouldTrolvikBeStarted = false;
     TRevisionSource RevisionLookupSource = rsLastNightly;
+    std::optional<std::int32_t> PinnedRevision;
 
     bool operator==(const StoredSettings&) const = default;
 };

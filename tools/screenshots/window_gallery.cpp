@@ -5,6 +5,7 @@
 #include "forms/form_Main.h"
 #include "forms/form_NewUpdaterVersion.h"
 #include "forms/form_ProxySignIn.h"
+#include "forms/form_Revision.h"
 #include "forms/form_UpgradeQuestion.h"
 #include "forms/window_front_end.h"
 #include "ui/application.h"
@@ -82,6 +83,7 @@ void ShowConfigurationWindows() {
     updater.FShouldTrolvikBeStarted = true;
     updater.FSkipGUI = false;
     updater.FRevisionLookupSource = rsLastNightly;
+    updater.FPinnedRevision = 988;
     Window mainWindow(0);
     Expect("main_window", [&mainWindow](Window& window) {
         mainWindow = window;
@@ -94,6 +96,25 @@ void ShowConfigurationWindows() {
     // The updater goes without saving: the screenshots leave no settings file behind.
     TMainForm form(updater);
     ui::Application::Run(form);
+}
+
+// Going back from r990 to the r988 installed before it, whose package is cached.
+void ShowRevisionWindow() {
+    Expect("revision", PressEscape);
+    static_cast<void>(
+        TRevisionForm::Choose({.installedRevision = 990,
+                               .pinnedRevision = std::nullopt,
+                               .sourceName = "Last Nightly",
+                               .choices = RevisionChoices({{.date = "2027-01-01 10:00 UTC",
+                                                            .revision = 988,
+                                                            .source = "Last Nightly",
+                                                            .installed = true},
+                                                           {.date = "2027-01-02 09:30 UTC",
+                                                            .revision = 990,
+                                                            .source = "Last Nightly",
+                                                            .installed = true}},
+                                                          {988, 990, 985}, 990),
+                               .suggested = 988}));
 }
 
 void ShowPromptWindows() {
@@ -224,24 +245,21 @@ void ShowMessageDialogs() {
         "C:\\Games\\Trolvik\\ \r\nConfiguration file of TrolvikAutoUpdate is \r\n  "
         "C:\\Games\\TrolvikAutoUpdate.ini\r\n\r\nAbort = Quit\r\nIgnore = Continue (you will get "
         "asked to upgrade or not)",
-        ui::MsgDlgType::Warning, {ui::MsgDlgBtn::Abort, ui::MsgDlgBtn::Ignore},
-        0);
+        ui::MsgDlgType::Warning, {ui::MsgDlgBtn::Abort, ui::MsgDlgBtn::Ignore}, 0);
 
     Expect("message_confirm", PressEscape);
     ui::MessageDlg("trolvik.exe does not exist in the selected Trolvik directory. "
-                         "\r\n\r\nDo you wish to install (unzip) to \"C:\\Games\\Trolvik/\"?",
-                         ui::MsgDlgType::Confirmation,
-                         {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No}, 0);
+                   "\r\n\r\nDo you wish to install (unzip) to \"C:\\Games\\Trolvik/\"?",
+                   ui::MsgDlgType::Confirmation, {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No}, 0);
 
     Expect("show_message", PressEnter);
     ui::ShowMessage("To show this dialog again, remove or edit: "
-                          "\"C:\\Games\\TrolvikAutoUpdate.ini\". Or use the command line option "
-                          "/noauto to force this window to be shown no matter what the config "
-                          "file says.");
+                    "\"C:\\Games\\TrolvikAutoUpdate.ini\". Or use the command line option "
+                    "/noauto to force this window to be shown no matter what the config "
+                    "file says.");
 
     Expect("message_box", PressEnter);
-    ui::MessageBox("ERROR: Unzip process failed!", "Error",
-                         ui::mb::Ok | ui::mb::IconError);
+    ui::MessageBox("ERROR: Unzip process failed!", "Error", ui::mb::Ok | ui::mb::IconError);
 }
 
 } // namespace
@@ -251,6 +269,7 @@ void ShowEveryWindow(Visit visitor, ui::automation::FailureHandler onFailure) {
     ui::Application::SetTitle("Trolvik Auto Update 1.1");
     ui::automation::Watch(OnWindow, std::move(onFailure), std::chrono::minutes(1));
     ShowConfigurationWindows();
+    ShowRevisionWindow();
     ShowPromptWindows();
     ShowDownloadNotice();
     ShowDownloadNoticeWaiting();
