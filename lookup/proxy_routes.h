@@ -2,6 +2,7 @@
 
 #include "lookup/http_address.h"
 #include "lookup/proxy_list.h"
+#include "lookup/proxy_sign_in.h"
 #include "platform/proxy_settings.h"
 
 #include <map>
@@ -88,8 +89,13 @@ std::string DescribeProxyRoute(const std::string& serverKey, const ProxyRoute& r
 // The routes of this run, on the system's own settings.
 ProxyRoutes& RunProxyRoutes();
 
-// RunProxyRoutes().StartRun(), at the start of an update run.
-void StartProxyRun();
+// RunProxyRoutes().StartRun(), at the start of an update run, whose exchanges through a proxy get
+// the credentials that a proxy asks for from signIn (nullptr: from nobody). signIn serves until
+// the next call, which must come before it goes.
+void StartProxyRun(ProxySignIn* signIn);
+
+// The signIn of the last StartProxyRun.
+ProxySignIn* RunProxySignIn();
 
 // RunProxyRoutes().TakeNotes(): what the run log should say of the proxies met since the last call.
 std::vector<std::string> TakeProxyNotes();

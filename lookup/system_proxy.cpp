@@ -1,5 +1,7 @@
 #include "lookup/proxy_routes.h"
 
+#include <atomic>
+
 namespace {
 
 // A script that takes longer than this to find, fetch or run is taken for one that failed: the
@@ -22,6 +24,12 @@ public:
     }
 };
 
+// Set on the thread of the run, read by the exchanges on its workers.
+std::atomic<ProxySignIn*>& RunSignInSlot() {
+    static std::atomic<ProxySignIn*> signIn{nullptr};
+    return signIn;
+}
+
 } // namespace
 
 ProxyRoutes& RunProxyRoutes() {
@@ -30,8 +38,13 @@ ProxyRoutes& RunProxyRoutes() {
     return routes;
 }
 
-void StartProxyRun() {
+void StartProxyRun(ProxySignIn* signIn) {
+    RunSignInSlot() = signIn;
     RunProxyRoutes().StartRun();
+}
+
+ProxySignIn* RunProxySignIn() {
+    return RunSignInSlot();
 }
 
 std::vector<std::string> TakeProxyNotes() {

@@ -1,13 +1,15 @@
 // Exchanges behind the proxy that the Internet options name, through the loopback squid of the
-// fixture "squid": these tests run in a Wine prefix of their own, and each puts the options it
+// fixtures "squid", "squid_sign_in" and "squid_ntlm": these tests run in a Wine prefix of their own, and each puts the options it
 // needs in force and removes them again.
 #include "lookup/file_download.h"
 #include "lookup/network_error.h"
+#include "lookup/proxy_routes.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/proxy_settings.h"
 #include "tests/support/https_test_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/proxy_options.h"
+#include "tests/support/scripted_proxy_sign_in.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_files.h"
 
@@ -117,28 +119,123 @@ TEST_F(ProxyExchangeTest, AProxyThatIsDownIsNamed) {
     EXPECT_TRUE(server_.Requests().empty());
 }
 
-// A proxy that asks for a sign-in, over http and for a tunnel: the error names it.
+// A proxy that asks for a sign-in that cannot be given (no scheme offered that the program knows,
+// or Basic where no run lends its sign-in), over http and for a tunnel: the error names it.
 TEST(ProxySignIn, IsAnErrorThatNamesTheProxy) {
-    LoopbackHttpServer proxy;
-    const Reply demand = Reply::Raw("HTTP/1.1 407 Proxy Authentication Required\r\n"
-                                    "Proxy-Authenticate: Basic realm=\"office\"\r\n"
-                                    "Content-Length: 0\r\n\r\n");
-    const std::string https = test_support::HttpsTestUrl("good", "/echo");
-    proxy.Serve("http://127.0.0.1:1/devs/rev", demand);
-    proxy.Serve("localhost:" + std::to_string(test_support::HttpsTestPort("good")), demand);
-    const std::string name = "127.0.0.1:" + std::to_string(proxy.Port());
-    const InternetOptionsInForce options({.proxy = name, .bypass = "<-loopback>"});
-    for (const std::string& url : {std::string("http://127.0.0.1:1/devs/rev"), https}) {
-        try {
-            GetUrlText(url);
-            ADD_FAILURE() << url << ": the exchange did not fail";
-        } catch (const ConnectionError& error) {
-            EXPECT_EQ(error.Message(), "The proxy " + name +
-                                           " asks for a sign-in, which this program cannot give: "
-                                           "HTTP/1.1 407 Proxy Authentication Required");
+    const std::string offers[] = {
+        "Proxy-Authenticate: Digest realm=\"office\", nonce=\"1\"\r\n", "",
+        "Proxy-Authenticate: Basic realm=\"office\"\r\n"};
+    for (const std::string& offer : offers) {
+        LoopbackHttpServer proxy;
+        const Reply demand = Reply::Raw("HTTP/1.1 407 Proxy Authentication Required\r\n" + offer +
+                                        "Content-Length: 0\r\n\r\n");
+        const std::string https = test_support::HttpsTestUrl("good", "/echo");
+        proxy.Serve("http://127.0.0.1:1/devs/rev", demand);
+        proxy.Serve("localhost:" + std::to_string(test_support::HttpsTestPort("good")), demand);
+        const std::string name = "127.0.0.1:" + std::to_string(proxy.Port());
+        const InternetOptionsInForce options({.proxy = name, .bypass = "<-loopback>"});
+        StartProxyRun(nullptr);
+        for (const std::string& url : {std::string("http://127.0.0.1:1/devs/rev"), https}) {
+            try {
+                GetUrlText(url);
+                ADD_FAILURE() << url << ": the exchange did not fail";
+            } catch (const ConnectionError& error) {
+                EXPECT_EQ(error.Message(),
+                          "The proxy " + name +
+                              " asks for a sign-in, which this program cannot give: "
+                              "HTTP/1.1 407 Proxy Authentication Required")
+                    << offer;
+            }
         }
+        EXPECT_EQ(proxy.Requests().size(), 2U) << offer;
     }
-    EXPECT_EQ(proxy.Requests().size(), 2U);
+}
+
+// The squid of the fixture "squid_sign_in" takes troll's Basic sign-in from the run's sign-in,
+// over http and for a tunnel.
+class ProxySignInTest : public testing::Test {
+protected:
+    ProxySignInTest() {
+        server_.Serve("/devs/rev", Reply::Document("990\n"));
+        StartProxyRun(&signIn_);
+    }
+    ~ProxySignInTest() override { StartProxyRun(nullptr); }
+
+    const std::string proxy_ = test_support::SquidBasicProxy();
+    const InternetOptionsInForce options_{{.proxy = proxy_, .bypass = "<-loopback>"}};
+    LoopbackHttpServer server_;
+    test_support::ScriptedProxySignIn signIn_;
+};
+
+TEST_F(ProxySignInTest, AnswersTheProxyWithTheRunsCredentials) {
+    for (const std::string& url : {server_.Url("/devs/rev"),
+                                   test_support::HttpsTestUrl("good", "/echo")}) {
+        signIn_.answers = {{.userName = "troll", .password = "secret"}};
+        signIn_.requests.clear();
+        signIn_.accepted.clear();
+        EXPECT_EQ(GetUrlText(url).substr(0, 4), url.starts_with("https") ? "GET " : "990\n");
+        ASSERT_EQ(signIn_.requests.size(), 1U) << url;
+        EXPECT_EQ(signIn_.requests[0].proxy, proxy_);
+        EXPECT_EQ(signIn_.requests[0].realm, "Trolvik test proxy");
+        EXPECT_FALSE(signIn_.requests[0].refused);
+        EXPECT_EQ(signIn_.accepted, std::vector<std::string>{proxy_}) << url;
+    }
+}
+
+TEST_F(ProxySignInTest, AsksAgainAfterAWrongPassword) {
+    signIn_.answers = {{.userName = "troll", .password = "wrong"},
+                       {.userName = "troll", .password = "secret"}};
+    EXPECT_EQ(GetUrlText(test_support::HttpsTestUrl("good", "/echo")).substr(0, 4), "GET ");
+    ASSERT_EQ(signIn_.requests.size(), 2U);
+    EXPECT_FALSE(signIn_.requests[0].refused);
+    EXPECT_TRUE(signIn_.requests[1].refused);
+    EXPECT_EQ(signIn_.accepted.size(), 1U);
+}
+
+TEST_F(ProxySignInTest, TheUsersCancelPassesUnchanged) {
+    signIn_.cancel = true;
+    EXPECT_THROW(GetUrlText(server_.Url("/devs/rev")), test_support::SignInCancelled);
+    EXPECT_TRUE(signIn_.accepted.empty());
+}
+
+// A package download resumed through the proxy carries the sign-in too.
+TEST_F(ProxySignInTest, ABrokenDownloadResumesSignedIn) {
+    constexpr std::size_t kSize = std::size_t{2} * 1024 * 1024;
+    const test_support::TemporaryDirectory directory;
+    const std::string package = directory / "TRVK-win32-nightly-r987.zip";
+    const std::string name =
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    signIn_.answers = {{.userName = "troll", .password = "secret"},
+                       {.userName = "troll", .password = "secret"}};
+    DownloadNotes told;
+    TransferToFile(
+        test_support::HttpsTestUrl("good", "/flaky/" + name + "/" + std::to_string(kSize)), package,
+        nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
+    EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
+        << "the bytes differ";
+    ASSERT_EQ(told.size(), 2U);
+    EXPECT_EQ(told[1], "Resuming download at byte 1048576");
+    // Each of the two requests signs in.
+    EXPECT_EQ(signIn_.requests.size(), 2U);
+    EXPECT_EQ(signIn_.accepted.size(), 2U);
+}
+
+// The squid of the fixture "squid_ntlm" offers NTLM before Basic: the user's own NTLM sign-in goes
+// first, its messages on one connection; where the system's package cannot answer the challenge
+// (Wine's, without a password of the user) Basic follows, from the run's sign-in.
+TEST(ProxyNtlmSignIn, GetsThroughTheExchangeByNtlmElseByBasic) {
+    LoopbackHttpServer server;
+    server.Serve("/devs/rev", Reply::Document("990\n"));
+    const InternetOptionsInForce options(
+        {.proxy = "127.0.0.1:" + std::to_string(test_support::SquidNtlmPort()),
+         .bypass = "<-loopback>"});
+    test_support::ScriptedProxySignIn signIn;
+    signIn.answers = {{.userName = "troll", .password = "secret"}};
+    StartProxyRun(&signIn);
+    EXPECT_EQ(GetUrlText(server.Url("/devs/rev")), "990\n");
+    StartProxyRun(nullptr);
+    EXPECT_LE(signIn.requests.size(), 1U);
+    EXPECT_EQ(signIn.accepted.size(), signIn.requests.size());
 }
 
 TEST(HttpsThroughAProxy, RunsTlsWithTheServerInsideATunnel) {

@@ -1,11 +1,12 @@
 // The sign-in against a real proxy, Debian's squid on loopback, each request written to it in
-// absolute form by the test: Basic with squid's basic_ncsa_auth helper (the fixture "squid"), and
+// absolute form by the test: Basic with squid's basic_ncsa_auth helper (the fixture "squid_sign_in"), and
 // the user's own NTLM sign-in with squid's NTLM test helper, ntlm_fake_auth, which takes any user
 // that completes the three messages, with Basic beside it (the fixture "squid_ntlm").
 #include "lookup/http_response_reader.h"
 #include "lookup/proxy_authorization.h"
 #include "platform/tcp_connection.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/proxy_options.h"
 #include "tests/support/scripted_proxy_sign_in.h"
 #include "tests/support/string_sink.h"
 
@@ -22,8 +23,8 @@ using test_support::LoopbackHttpServer;
 using test_support::Reply;
 using test_support::ScriptedProxySignIn;
 
-constexpr std::uint16_t kSquidPort = TRVKAU_TEST_SQUID_PORT;
-constexpr std::uint16_t kSquidNtlmPort = TRVKAU_TEST_SQUID_NTLM_PORT;
+const std::uint16_t kSquidPort = test_support::SquidBasicPort();
+const std::uint16_t kSquidNtlmPort = test_support::SquidNtlmPort();
 constexpr platform::TcpTimeLimits kLimits{std::chrono::seconds(10), std::chrono::seconds(10),
                                           std::chrono::seconds(10)};
 

@@ -102,12 +102,24 @@ std::uint16_t SquidRefusingPort() {
     return Port(TRVKAU_SQUID_REFUSING_PORT);
 }
 
+std::uint16_t SquidBasicPort() {
+    return Port(TRVKAU_SQUID_BASIC_PORT);
+}
+
+std::uint16_t SquidNtlmPort() {
+    return Port(TRVKAU_SQUID_NTLM_PORT);
+}
+
 std::string SquidOpenProxy() {
     return "127.0.0.1:" + std::to_string(SquidOpenPort());
 }
 
 std::string SquidRefusingProxy() {
     return "127.0.0.1:" + std::to_string(SquidRefusingPort());
+}
+
+std::string SquidBasicProxy() {
+    return "127.0.0.1:" + std::to_string(SquidBasicPort());
 }
 
 bool SquidLogged(std::string_view text) {
