@@ -67,9 +67,9 @@ public:
 };
 
 ConnectionError CannotSignIn(const ProxyServer& proxy, const HttpResponseHead& challenge) {
-    return ConnectionError("The proxy " + proxy.Name() +
-                           " asks for a sign-in, which this program cannot give: " +
-                           challenge.statusLine);
+    return ConnectionError(
+        "The proxy " + proxy.Name() +
+        " asks for a sign-in, which this program cannot give: " + challenge.statusLine);
 }
 
 // The header line (Proxy-Authorization) that the next attempt sends to meet the proxy's 407.
@@ -167,10 +167,9 @@ void ExchangeThroughProxy(const ProxyServer& proxy, const HttpAddress& address,
             connection = ConnectToProxy(proxy, limits, stop);
         }
         const ProxyChallenge challenge =
-            address.secure
-                ? OpenTunnel(*connection, proxy, address, signIn)
-                : GetThroughProxy(*connection, InAbsoluteForm(request, address, signIn), sink,
-                                  check, authorization);
+            address.secure ? OpenTunnel(*connection, proxy, address, signIn)
+                           : GetThroughProxy(*connection, InAbsoluteForm(request, address, signIn),
+                                             sink, check, authorization);
         if (!challenge) {
             if (address.secure) {
                 authorization.LetThrough();

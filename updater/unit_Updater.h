@@ -85,8 +85,9 @@ public:
     void Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdate);
     // EQuitException "Unzip failed" when the package could not be unpacked; the game directory is
     // then marked as not up to date, whatever trolvik.exe says. UnsafeZipEntry, before anything is
-    // touched, when an entry's name breaks a rule; the package leaves the cache. NotEnoughSpaceError,
-    // before anything is written, when the game's drive lacks the room for what the package adds.
+    // touched, when an entry's name breaks a rule; the package leaves the cache.
+    // NotEnoughSpaceError, before anything is written, when the game's drive lacks the room for
+    // what the package adds.
     void InstallZip(TRunLog& log, const std::string& zipFilePath);
     // Whether the package was unpacked over the game directory; the runner reports failures.
     bool Unzip(const std::string& zipFilePath, TRunLog& log);

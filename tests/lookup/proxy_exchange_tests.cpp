@@ -1,6 +1,6 @@
 // Exchanges behind the proxy that the Internet options name, through the loopback squid of the
-// fixtures "squid", "squid_sign_in" and "squid_ntlm": these tests run in a Wine prefix of their own, and each puts the options it
-// needs in force and removes them again.
+// fixtures "squid", "squid_sign_in" and "squid_ntlm": these tests run in a Wine prefix of their
+// own, and each puts the options it needs in force and removes them again.
 #include "lookup/file_download.h"
 #include "lookup/network_error.h"
 #include "lookup/proxy_routes.h"
@@ -122,9 +122,8 @@ TEST_F(ProxyExchangeTest, AProxyThatIsDownIsNamed) {
 // A proxy that asks for a sign-in that cannot be given (no scheme offered that the program knows,
 // or Basic where no run lends its sign-in), over http and for a tunnel: the error names it.
 TEST(ProxySignIn, IsAnErrorThatNamesTheProxy) {
-    const std::string offers[] = {
-        "Proxy-Authenticate: Digest realm=\"office\", nonce=\"1\"\r\n", "",
-        "Proxy-Authenticate: Basic realm=\"office\"\r\n"};
+    const std::string offers[] = {"Proxy-Authenticate: Digest realm=\"office\", nonce=\"1\"\r\n",
+                                  "", "Proxy-Authenticate: Basic realm=\"office\"\r\n"};
     for (const std::string& offer : offers) {
         LoopbackHttpServer proxy;
         const Reply demand = Reply::Raw("HTTP/1.1 407 Proxy Authentication Required\r\n" + offer +
@@ -168,8 +167,8 @@ protected:
 };
 
 TEST_F(ProxySignInTest, AnswersTheProxyWithTheRunsCredentials) {
-    for (const std::string& url : {server_.Url("/devs/rev"),
-                                   test_support::HttpsTestUrl("good", "/echo")}) {
+    for (const std::string& url :
+         {server_.Url("/devs/rev"), test_support::HttpsTestUrl("good", "/echo")}) {
         signIn_.answers = {{.userName = "troll", .password = "secret"}};
         signIn_.requests.clear();
         signIn_.accepted.clear();

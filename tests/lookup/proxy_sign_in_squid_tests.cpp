@@ -1,7 +1,8 @@
 // The sign-in against a real proxy, Debian's squid on loopback, each request written to it in
-// absolute form by the test: Basic with squid's basic_ncsa_auth helper (the fixture "squid_sign_in"), and
-// the user's own NTLM sign-in with squid's NTLM test helper, ntlm_fake_auth, which takes any user
-// that completes the three messages, with Basic beside it (the fixture "squid_ntlm").
+// absolute form by the test: Basic with squid's basic_ncsa_auth helper (the fixture
+// "squid_sign_in"), and the user's own NTLM sign-in with squid's NTLM test helper, ntlm_fake_auth,
+// which takes any user that completes the three messages, with Basic beside it (the fixture
+// "squid_ntlm").
 #include "lookup/http_response_reader.h"
 #include "lookup/proxy_authorization.h"
 #include "platform/tcp_connection.h"

@@ -9,8 +9,8 @@
 #
 # plain: OPEN_PORT passes every request and tunnel on; REFUSING_PORT answers every CONNECT with 403.
 # basic: lets a request or tunnel through only with a Basic sign-in that its basic_ncsa_auth helper
-# accepts, from the users of STATE_DIR/passwd: troll with secret, and a name and password outside
-# ASCII (in UTF-8). ntlm: the same, with NTLM offered first through squid's test helper
+# accepts, from the users of STATE_DIR/passwd: troll with secret, keeper with Qx7-lantern-41 (a
+# password found nowhere else), and a name and password outside ASCII (in UTF-8). ntlm: the same, with NTLM offered first through squid's test helper
 # ntlm_fake_auth, which takes any user that completes the three messages.
 # The access log, STATE_DIR/access.log, has one line per exchange:
 # "<local address>:<port> <method> <address> <status> <user>".
@@ -49,6 +49,7 @@ CONF
         {
             printf 'troll:%s\n' "$(openssl passwd -apr1 secret)"
             printf 'tr\xc3\xb8ll:%s\n' "$(openssl passwd -apr1 "$(printf 'p\xc3\xa4ss')")"
+            printf 'keeper:%s\n' "$(openssl passwd -apr1 Qx7-lantern-41)"
         } >"$state/passwd"
         echo "http_port 127.0.0.1:$2"
         if [[ $1 == ntlm ]]; then

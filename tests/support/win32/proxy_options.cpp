@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <windows.h>
+
+#include <wincred.h>
 #include <winhttp.h>
 
 namespace test_support {
@@ -139,6 +141,12 @@ bool SquidLogged(std::string_view text) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+void ForgetProxyCredentials(const std::string& proxy) {
+    const std::string target = "TrolvikAutoUpdate proxy " + proxy;
+    const std::wstring wide(target.begin(), target.end());
+    CredDeleteW(wide.c_str(), CRED_TYPE_GENERIC, 0);
 }
 
 } // namespace test_support
