@@ -157,9 +157,14 @@ protected:
 
 TEST_F(ProxySignInUpdateTest, IsAskedOnceAndRememberedForTheNextRun) {
     run_.StartProgram("/auto");
-    const Lines shown = SignIn("keeper", kPassword, true);
-    EXPECT_TRUE(
-        HoldsInOrder(shown, {"The proxy " + proxy_ + " asks for a user name and a password."}));
+    run_.TypeIn(kSignIn, "User name:", "keeper");
+    run_.TypeIn(kSignIn, "Password:", kPassword);
+    // A screen reader reads every text of the window but the password.
+    EXPECT_EQ(run_.ReadWindow(kSignIn),
+              (Lines{"The proxy " + proxy_ + " asks for a user name and a password.",
+                     "User name:", "User name:", "keeper",
+                     "Password:", "Password:", "[ ] Remember these", "OK", "Cancel"}));
+    run_.MeetWindow({.caption = kSignIn, .button = "OK", .tick = "Remember these"});
     EXPECT_EQ(run_.WaitForProgramEnd(), 0U);
     EXPECT_EQ(run_.InstalledGame(), "r990");
     const auto kept = platform::ReadStoredCredential("TrolvikAutoUpdate proxy " + proxy_);
