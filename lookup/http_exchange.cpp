@@ -1,5 +1,6 @@
 #include "lookup/http_exchange.h"
 
+#include "lookup/connection_byte_source.h"
 #include "lookup/network_error.h"
 #include "lookup/proxy_authorization.h"
 #include "lookup/proxy_routes.h"
@@ -11,18 +12,6 @@
 #include <string_view>
 
 namespace {
-
-class ConnectionByteSource : public ByteSource {
-public:
-    explicit ConnectionByteSource(platform::TcpConnection& connection) : connection_(connection) {}
-
-    std::size_t Read(char* buffer, std::size_t capacity) override {
-        return connection_.Receive(buffer, capacity);
-    }
-
-private:
-    platform::TcpConnection& connection_;
-};
 
 constexpr int kProxySignInRequired = 407;
 

@@ -30,6 +30,24 @@ using test_support::SquidOpenProxy;
 // Squid passes the loopback servers of the tests on only when the bypass list lets them through.
 const InternetOptions kThroughSquid{.proxy = SquidOpenProxy(), .bypass = "<-loopback>"};
 
+// A package download over https that breaks after its first megabyte, through the proxy in force:
+// the rest is asked for (Range, If-Range) and the bytes are whole.
+void ResumesABrokenHttpsDownload() {
+    constexpr std::size_t kSize = std::size_t{2} * 1024 * 1024;
+    const test_support::TemporaryDirectory directory;
+    const std::string package = directory / "TRVK-win32-nightly-r987.zip";
+    const std::string name =
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    DownloadNotes told;
+    TransferToFile(
+        test_support::HttpsTestUrl("good", "/flaky/" + name + "/" + std::to_string(kSize)), package,
+        nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
+    EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
+        << "the bytes differ";
+    ASSERT_EQ(told.size(), 2U);
+    EXPECT_EQ(told[1], "Resuming download at byte 1048576");
+}
+
 TEST(InternetOptions, AreReadAsTheSystemWritesThem) {
     test_support::RemoveInternetOptions();
     const auto none = platform::CurrentUserProxySettings();
@@ -199,21 +217,9 @@ TEST_F(ProxySignInTest, TheUsersCancelPassesUnchanged) {
 
 // A package download resumed through the proxy carries the sign-in too.
 TEST_F(ProxySignInTest, ABrokenDownloadResumesSignedIn) {
-    constexpr std::size_t kSize = std::size_t{2} * 1024 * 1024;
-    const test_support::TemporaryDirectory directory;
-    const std::string package = directory / "TRVK-win32-nightly-r987.zip";
-    const std::string name =
-        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     signIn_.answers = {{.userName = "troll", .password = "secret"},
                        {.userName = "troll", .password = "secret"}};
-    DownloadNotes told;
-    TransferToFile(
-        test_support::HttpsTestUrl("good", "/flaky/" + name + "/" + std::to_string(kSize)), package,
-        nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
-    EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
-        << "the bytes differ";
-    ASSERT_EQ(told.size(), 2U);
-    EXPECT_EQ(told[1], "Resuming download at byte 1048576");
+    ResumesABrokenHttpsDownload();
     // Each of the two requests signs in.
     EXPECT_EQ(signIn_.requests.size(), 2U);
     EXPECT_EQ(signIn_.accepted.size(), 2U);
@@ -258,20 +264,8 @@ TEST(HttpsThroughAProxy, StillChecksTheServersCertificate) {
 }
 
 TEST(HttpsThroughAProxy, ABrokenDownloadResumesThroughTheTunnel) {
-    constexpr std::size_t kSize = std::size_t{2} * 1024 * 1024;
     const InternetOptionsInForce options(kThroughSquid);
-    const test_support::TemporaryDirectory directory;
-    const std::string package = directory / "TRVK-win32-nightly-r987.zip";
-    const std::string name =
-        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    DownloadNotes told;
-    TransferToFile(
-        test_support::HttpsTestUrl("good", "/flaky/" + name + "/" + std::to_string(kSize)), package,
-        nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
-    EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
-        << "the bytes differ";
-    ASSERT_EQ(told.size(), 2U);
-    EXPECT_EQ(told[1], "Resuming download at byte 1048576");
+    ResumesABrokenHttpsDownload();
 }
 
 TEST(HttpsThroughAProxy, ARefusedTunnelIsAnErrorThatNamesTheProxy) {

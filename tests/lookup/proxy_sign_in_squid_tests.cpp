@@ -3,6 +3,7 @@
 // "squid_sign_in"), and the user's own NTLM sign-in with squid's NTLM test helper, ntlm_fake_auth,
 // which takes any user that completes the three messages, with Basic beside it (the fixture
 // "squid_ntlm").
+#include "lookup/connection_byte_source.h"
 #include "lookup/http_response_reader.h"
 #include "lookup/proxy_authorization.h"
 #include "platform/tcp_connection.h"
@@ -29,18 +30,6 @@ const std::uint16_t kSquidNtlmPort = test_support::SquidNtlmPort();
 constexpr platform::TcpTimeLimits kLimits{std::chrono::seconds(10), std::chrono::seconds(10),
                                           std::chrono::seconds(10)};
 
-// Reads the responses of a connection, which may stay open between them.
-class ConnectionReader : public ByteSource {
-public:
-    explicit ConnectionReader(platform::TcpConnection& connection) : connection_(connection) {}
-    std::size_t Read(char* buffer, std::size_t capacity) override {
-        return connection_.Receive(buffer, capacity);
-    }
-
-private:
-    platform::TcpConnection& connection_;
-};
-
 struct ProxiedResponse {
     HttpResponseHead head;
     std::string body;
@@ -56,7 +45,7 @@ ProxiedResponse GetThroughProxy(const std::string& url, const std::string& hostH
         request += "Proxy-Authorization: " + authorization + "\r\n";
     }
     connection->SendAll(request + "Connection: close\r\n\r\n");
-    ConnectionReader source(*connection);
+    ConnectionByteSource source(*connection);
     test_support::StringSink sink;
     ProxiedResponse response;
     ReadHttpResponse(source, sink, [&](const HttpResponseHead& head) { response.head = head; });
@@ -157,7 +146,7 @@ TEST(ProxyNtlmSignIn, GetsThroughByNtlmWhereThePackageCanAnswerElseByBasic) {
             request += "Proxy-Authorization: " + answer + "\r\n";
         }
         connection->SendAll(request + "\r\n");
-        ConnectionReader reader(*connection);
+        ConnectionByteSource reader(*connection);
         test_support::StringSink sink;
         ReadHttpResponse(reader, sink, [&](const HttpResponseHead& head) { last = head; });
         if (last.statusCode != 407) {
