@@ -146,9 +146,9 @@ void ExchangeThroughProxy(const ProxyServer& proxy, const HttpAddress& address,
                           const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
                           const platform::StopSignal* stop) {
     NoProxySignIn noSignIn;
-    ProxySignIn* runSignIn = RunProxySignIn();
+    const RunSignIn run = RunProxySignIn();
     ProxyAuthorization authorization(proxy.host, proxy.port,
-                                     runSignIn != nullptr ? *runSignIn : noSignIn);
+                                     run.signIn != nullptr ? *run.signIn : noSignIn, run.tokens);
     std::string signIn;
     std::unique_ptr<platform::TcpConnection> connection;
     for (;;) {

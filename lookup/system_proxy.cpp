@@ -1,6 +1,7 @@
 #include "lookup/proxy_routes.h"
 
-#include <atomic>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -25,9 +26,14 @@ public:
 };
 
 // Set on the thread of the run, read by the exchanges on its workers.
-std::atomic<ProxySignIn*>& RunSignInSlot() {
-    static std::atomic<ProxySignIn*> signIn{nullptr};
-    return signIn;
+struct RunSignInSlot {
+    std::mutex mutex;
+    RunSignIn signIn{.signIn = nullptr, .tokens = UserTokenSource};
+};
+
+RunSignInSlot& RunSignInOfRun() {
+    static RunSignInSlot slot;
+    return slot;
 }
 
 } // namespace
@@ -38,13 +44,19 @@ ProxyRoutes& RunProxyRoutes() {
     return routes;
 }
 
-void StartProxyRun(ProxySignIn* signIn) {
-    RunSignInSlot() = signIn;
+void StartProxyRun(ProxySignIn* signIn, ProxyTokenSources tokens) {
+    {
+        RunSignInSlot& slot = RunSignInOfRun();
+        const std::lock_guard lock(slot.mutex);
+        slot.signIn = {.signIn = signIn, .tokens = std::move(tokens)};
+    }
     RunProxyRoutes().StartRun();
 }
 
-ProxySignIn* RunProxySignIn() {
-    return RunSignInSlot();
+RunSignIn RunProxySignIn() {
+    RunSignInSlot& slot = RunSignInOfRun();
+    const std::lock_guard lock(slot.mutex);
+    return slot.signIn;
 }
 
 std::vector<std::string> TakeProxyNotes() {

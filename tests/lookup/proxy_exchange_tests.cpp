@@ -1,6 +1,7 @@
 // Exchanges behind the proxy that the Internet options name, through the loopback squid of the
 // fixtures "squid", "squid_sign_in" and "squid_ntlm": these tests run in a Wine prefix of their
 // own, and each puts the options it needs in force and removes them again.
+#include "lookup/base64.h"
 #include "lookup/file_download.h"
 #include "lookup/network_error.h"
 #include "lookup/proxy_routes.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -241,6 +245,72 @@ TEST(ProxyNtlmSignIn, GetsThroughTheExchangeByNtlmElseByBasic) {
     StartProxyRun(nullptr);
     EXPECT_LE(signIn.requests.size(), 1U);
     EXPECT_EQ(signIn.accepted.size(), signIn.requests.size());
+}
+
+// An NTLM authenticate message for the user troll with empty responses, which squid's test helper
+// takes from whoever completes the three messages on one connection.
+std::string AuthenticateMessage() {
+    std::string message("NTLMSSP\0\3\0\0\0", 12);
+    const auto field = [&message](std::uint16_t length, std::uint32_t offset) {
+        for (const std::uint32_t value : {length | (std::uint32_t{length} << 16U), offset}) {
+            for (int byte = 0; byte < 4; ++byte) {
+                message += static_cast<char>((value >> (8 * byte)) & 0xFFU);
+            }
+        }
+    };
+    const std::string user("t\0r\0o\0l\0l\0", 10); // UTF-16LE
+    field(24, 64);                                 // LM response
+    field(24, 88);                                 // NT response
+    field(0, 112);                                 // domain
+    field(10, 112);                                // user
+    field(0, 122);                                 // workstation
+    field(0, 122);                                 // session key
+    message += std::string("\x05\x82\x08\x00", 4); // flags: Unicode, NTLM, always sign
+    return message + std::string(48, '\0') + user;
+}
+
+// The system's NTLM package as a script: the negotiate message from nothing, the authenticate
+// message from the proxy's challenge, which is kept. (Wine's own cannot answer a challenge without
+// a password of the user that Samba keeps.)
+class ScriptedNtlm : public ProxyTokenSource {
+public:
+    explicit ScriptedNtlm(std::vector<std::string>& challenges) : challenges_(challenges) {}
+
+    std::string NextToken(std::string_view proxyToken) override {
+        if (proxyToken.empty()) {
+            return *DecodeBase64("TlRMTVNTUAABAAAABYIIYgAAAAAoAAAAAAAAACgAAAAGAQAAAAAADw==");
+        }
+        challenges_.emplace_back(proxyToken);
+        return AuthenticateMessage();
+    }
+
+private:
+    std::vector<std::string>& challenges_;
+};
+
+// The third message goes on the connection that brought the proxy's challenge, over http and on the
+// CONNECT of a tunnel: on a new connection squid would begin again and Basic would be asked.
+TEST(ProxyNtlmSignIn, SendsTheThirdMessageOnTheConnectionOfTheChallenge) {
+    LoopbackHttpServer server;
+    server.Serve("/devs/rev", Reply::Document("990\n"));
+    const InternetOptionsInForce options(
+        {.proxy = "127.0.0.1:" + std::to_string(test_support::SquidNtlmPort()),
+         .bypass = "<-loopback>"});
+    for (const std::string& url :
+         {server.Url("/devs/rev"), test_support::HttpsTestUrl("good", "/echo")}) {
+        test_support::ScriptedProxySignIn signIn;
+        std::vector<std::string> challenges;
+        StartProxyRun(&signIn, [&challenges](ProxyScheme scheme, const std::string& host) {
+            EXPECT_EQ(scheme, ProxyScheme::Ntlm);
+            EXPECT_EQ(host, "127.0.0.1");
+            return std::make_unique<ScriptedNtlm>(challenges);
+        });
+        EXPECT_EQ(GetUrlText(url).substr(0, 4), url.starts_with("https") ? "GET " : "990\n");
+        StartProxyRun(nullptr);
+        ASSERT_EQ(challenges.size(), 1U) << url;
+        EXPECT_TRUE(challenges[0].starts_with(std::string("NTLMSSP\0\2", 9))) << url;
+        EXPECT_TRUE(signIn.requests.empty()) << url;
+    }
 }
 
 TEST(HttpsThroughAProxy, RunsTlsWithTheServerInsideATunnel) {
