@@ -25,8 +25,10 @@ inline constexpr platform::TcpTimeLimits kDocumentTimeLimits{
 // BuildGetRequest makes it, over TLS for https, the body of a successful response goes to sink.
 // Where the run's proxy routes (RunProxyRoutes) name a proxy for the server, the connection goes
 // to the proxy: over http the request in absolute form, over https TLS with the server inside a
-// CONNECT tunnel; a proxy that cannot be reached, refuses the tunnel or asks for a sign-in fails
-// the exchange with a ConnectionError that names it.
+// CONNECT tunnel. A proxy's 407 is answered with a Proxy-Authorization header: Negotiate or NTLM
+// with the user's own sign-in, Basic with the credentials of the run's sign-in (RunProxySignIn),
+// whose Cancel passes unchanged. A proxy that cannot be reached, refuses the tunnel or asks for a
+// sign-in that cannot be given fails the exchange with a ConnectionError that names it.
 // Every failure of the exchange is an EIdException, a refused certificate too; whatever sink
 // throws passes unchanged. A request of stop ends the exchange soon with TransferCancelled.
 void PerformHttpGet(const std::string& url, BodySink& sink,

@@ -304,3 +304,26 @@ HttpResponseHead ReadHttpResponseHead(ByteSource& source) {
     ResponseReader reader(source, 1);
     return reader.ReadFinalHead();
 }
+
+void ReadHttpResponseBody(ByteSource& source, const HttpResponseHead& head, BodySink& sink) {
+    ResponseReader reader(source, kResponseBufferSize);
+    reader.ReadBody(head, sink);
+}
+
+bool LeavesConnectionOpen(const HttpResponseHead& head) {
+    if (!head.statusLine.starts_with("HTTP/1.1 ")) {
+        return false;
+    }
+    for (const std::string_view value : head.ValuesOf("Connection")) {
+        for (std::size_t start = 0; start <= value.size();) {
+            const std::size_t comma = std::min(value.find(',', start), value.size());
+            if (text::EqualIgnoringCase(TrimBlanks(value.substr(start, comma - start)), "close")) {
+                return false;
+            }
+            start = comma + 1;
+        }
+    }
+    const std::optional<bool> chunked = IsChunked(head);
+    return head.statusCode == 204 ||
+           (chunked.has_value() ? *chunked : ContentLength(head).has_value());
+}

@@ -58,3 +58,12 @@ void ReadHttpResponse(ByteSource& source, BodySink& sink,
 // it: what follows the head, such as the first bytes through a proxy's tunnel, stays in source.
 // Fails as ReadHttpResponse does.
 HttpResponseHead ReadHttpResponseHead(ByteSource& source);
+
+// Reads the body of the response whose head ReadHttpResponseHead took from source, to sink, as
+// ReadHttpResponse would.
+void ReadHttpResponseBody(ByteSource& source, const HttpResponseHead& head, BodySink& sink);
+
+// Whether the connection can carry another request once the body of the response of head has been
+// read: an HTTP/1.1 answer whose body ends where its chunked coding or Content-Length says (not
+// with the stream), without "Connection: close".
+[[nodiscard]] bool LeavesConnectionOpen(const HttpResponseHead& head);

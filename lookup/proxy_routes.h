@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/http_address.h"
+#include "lookup/proxy_authorization.h"
 #include "lookup/proxy_list.h"
 #include "platform/proxy_settings.h"
 
@@ -88,8 +89,20 @@ std::string DescribeProxyRoute(const std::string& serverKey, const ProxyRoute& r
 // The routes of this run, on the system's own settings.
 ProxyRoutes& RunProxyRoutes();
 
-// RunProxyRoutes().StartRun(), at the start of an update run.
-void StartProxyRun();
+// How the exchanges of a run sign in to a proxy: Basic with the credentials of signIn (nullptr:
+// none to give), Negotiate and NTLM with the tokens of tokens.
+struct RunSignIn {
+    ProxySignIn* signIn = nullptr;
+    ProxyTokenSources tokens;
+};
+
+// RunProxyRoutes().StartRun(), at the start of an update run, whose exchanges through a proxy sign
+// in with signIn, the user's own sign-in for Negotiate and NTLM unless tokens says otherwise.
+// signIn serves until the next call, which must come before it goes.
+void StartProxyRun(ProxySignIn* signIn, ProxyTokenSources tokens = UserTokenSource);
+
+// What the last StartProxyRun gave.
+RunSignIn RunProxySignIn();
 
 // RunProxyRoutes().TakeNotes(): what the run log should say of the proxies met since the last call.
 std::vector<std::string> TakeProxyNotes();

@@ -1,5 +1,8 @@
 #include "lookup/proxy_routes.h"
 
+#include <mutex>
+#include <utility>
+
 namespace {
 
 // A script that takes longer than this to find, fetch or run is taken for one that failed: the
@@ -22,6 +25,17 @@ public:
     }
 };
 
+// Set on the thread of the run, read by the exchanges on its workers.
+struct RunSignInSlot {
+    std::mutex mutex;
+    RunSignIn signIn{.signIn = nullptr, .tokens = UserTokenSource};
+};
+
+RunSignInSlot& RunSignInOfRun() {
+    static RunSignInSlot slot;
+    return slot;
+}
+
 } // namespace
 
 ProxyRoutes& RunProxyRoutes() {
@@ -30,8 +44,19 @@ ProxyRoutes& RunProxyRoutes() {
     return routes;
 }
 
-void StartProxyRun() {
+void StartProxyRun(ProxySignIn* signIn, ProxyTokenSources tokens) {
+    {
+        RunSignInSlot& slot = RunSignInOfRun();
+        const std::lock_guard lock(slot.mutex);
+        slot.signIn = {.signIn = signIn, .tokens = std::move(tokens)};
+    }
     RunProxyRoutes().StartRun();
+}
+
+RunSignIn RunProxySignIn() {
+    RunSignInSlot& slot = RunSignInOfRun();
+    const std::lock_guard lock(slot.mutex);
+    return slot.signIn;
 }
 
 std::vector<std::string> TakeProxyNotes() {

@@ -1,5 +1,6 @@
 #include "updater/unit_Updater.h"
 
+#include "lookup/proxy_routes.h"
 #include "platform/files.h"
 
 TUpdater::TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey)
@@ -9,7 +10,10 @@ TUpdater::TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey)
     LoadSettings();
 }
 
-TUpdater::~TUpdater() = default;
+TUpdater::~TUpdater() {
+    // No exchange may ask a sign-in that is gone.
+    StartProxyRun(nullptr);
+}
 
 std::string TUpdater::Title() const {
     return "Trolvik Auto Update " + FUpdaterVersion;

@@ -3,6 +3,7 @@
 #include "lookup/drive_room.h"
 #include "lookup/package_signature.h"
 #include "updater/install_history.h"
+#include "updater/kept_proxy_sign_in.h"
 #include "updater/run_log.h"
 #include "updater/update_decision.h"
 #include "updater/update_front_end.h"
@@ -61,8 +62,10 @@ public:
     void SaveSettings() const;
     void LogSettings(TRunLog& log) const;
 
-    // Tells the user when the updater's web space announces a newer updater. Raises nothing but
-    // EQuitException, when the user chose to quit and fetch it.
+    // Begins an update run: the proxy settings are read again, and the run gets a sign-in to
+    // proxies of its own. Then tells the user when the updater's web space announces a newer
+    // updater. Raises nothing but EQuitException, when the user chose to quit and fetch it or
+    // cancelled a proxy's sign-in.
     void CheckForNewUpdaterVersion();
 
     // One update run, logged to TrolvikAutoUpdate.log in the game directory.
@@ -142,4 +145,6 @@ private:
     UpdateFrontEnd& FFrontEnd;
     PackageKey FPackageKey;
     FreeSpaceReader FFreeSpaceOf = platform::FreeSpaceOf;
+    SystemProxyCredentialStore FProxyCredentialStore;
+    std::optional<KeptProxySignIn> FProxySignIn;
 };

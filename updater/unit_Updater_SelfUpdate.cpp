@@ -24,7 +24,8 @@ std::string NewVersionMessage(const std::string& title, const std::string& name,
 void TUpdater::CheckForNewUpdaterVersion() {
     // Every update run, from the command line or the configuration window, begins here: the
     // system's proxy settings are read again, and the run log names the proxies this run meets.
-    StartProxyRun();
+    FProxySignIn.emplace(FFrontEnd, FProxyCredentialStore);
+    StartProxyRun(&*FProxySignIn);
     if (!FCheckForSelfUpdates) {
         return;
     }
@@ -44,6 +45,9 @@ void TUpdater::CheckForNewUpdaterVersion() {
                                             quit);
             FCheckForSelfUpdates = !stopChecking;
         }
+    } catch (const EQuitException&) {
+        // The user cancelled a proxy's sign-in: that ends the run.
+        throw;
     } catch (...) {
         // Dropped on purpose, see above.
     }

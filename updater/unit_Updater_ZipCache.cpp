@@ -159,6 +159,9 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
     } catch (const EIdException& error) {
         ReportFailure(FFrontEnd, log, "ERROR: Failed to download file: ", url, error.Message());
         throw;
+    } catch (const EQuitException&) {
+        // The user cancelled the proxy's sign-in: no error to report either.
+        throw;
     } catch (const std::exception& error) {
         ReportFailure(FFrontEnd, log, "ERROR: Failed to save dowloaded file as: ", zipPath,
                       error.what());

@@ -6,6 +6,7 @@
 //     wait  CAPTION [SECONDS]            waits until a window with CAPTION is shown
 //     press CAPTION BUTTON [SECONDS]     waits for it, prints its texts, presses BUTTON
 //     tick  CAPTION CHECKBOX [SECONDS]   waits for it and ticks CHECKBOX
+//     type  CAPTION LABEL TEXT [SECONDS] waits for it and types TEXT into the field after LABEL
 //     gone  CAPTION [SECONDS]            waits until no window with CAPTION is shown
 //     read  CAPTION [SECONDS]            waits for it and prints what a screen reader reads there
 //     progress CAPTION [SECONDS]         waits for a window with CAPTION and a progress bar, then
@@ -15,7 +16,7 @@
 // --desktop looks at the windows of a Wine desktop made by "explorer /desktop=NAME,...", which a
 // program on the default desktop does not see. Texts are printed as "[caption]", then one block per
 // control, each of its lines indented by two spaces; a check box shows "[x] " or "[ ] " first, a
-// radio button "(*) " or "( ) ".
+// radio button "(*) " or "( ) "; a password field shows nothing.
 // "read" takes each control's name and value from the accessibility interface of its window, as
 // assistive tools do, and a window without a title by the text of one of its controls; while the
 // program is busy and cannot answer, it reads the texts the system keeps for the windows.
@@ -254,9 +255,19 @@ void PrintBlock(std::string text, HWND control) {
     }
 }
 
+bool IsPasswordField(HWND control) {
+    char className[32] = "";
+    GetClassNameA(control, className, sizeof className);
+    return lstrcmpiA(className, "Edit") == 0 &&
+           (GetWindowLongA(control, GWL_STYLE) & ES_PASSWORD) != 0;
+}
+
 void PrintTexts(HWND window) {
     std::printf("[%s]\n", Caption(window).c_str());
     for (HWND child : Children(window)) {
+        if (IsPasswordField(child)) {
+            continue;
+        }
         const std::string text = ControlText(child);
         PrintBlock(IsButtonClass(child) ? VisibleCaption(text) : text, child);
     }
@@ -318,6 +329,22 @@ bool Tick(HWND window, const std::string& caption, int seconds) {
         std::this_thread::sleep_for(kPollInterval);
     }
     return true;
+}
+
+// Replaces the text of the field that follows the label the user reads as label, as typing over
+// it would.
+bool TypeInto(HWND window, const std::string& label, const std::string& text) {
+    const std::vector<HWND> children = Children(window);
+    for (std::size_t i = 0; i + 1 < children.size(); ++i) {
+        if (!IsButtonClass(children[i]) && VisibleCaption(ControlText(children[i])) == label) {
+            DWORD_PTR ignored = 0;
+            return SendMessageTimeoutA(children[i + 1], WM_SETTEXT, 0,
+                                       reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                                       kReplyMilliseconds, &ignored) != 0;
+        }
+    }
+    std::fprintf(stderr, "window_driver: no field after \"%s\"\n", label.c_str());
+    return false;
 }
 
 HWND ProgressBarOf(HWND window) {
@@ -450,6 +477,10 @@ int Run(const std::vector<std::string>& arguments) {
         HWND window = WaitForWindow(caption, seconds);
         return window != nullptr && Tick(window, arguments[2], seconds) ? 0 : 1;
     }
+    if (command == "type" && arguments.size() > 3) {
+        HWND window = WaitForWindow(caption, Seconds(arguments, 4));
+        return window != nullptr && TypeInto(window, arguments[2], arguments[3]) ? 0 : 1;
+    }
     if (command == "read") {
         HWND window = WaitForWindow(caption, Seconds(arguments, 2), true);
         if (window == nullptr) {
@@ -469,8 +500,8 @@ int Run(const std::vector<std::string>& arguments) {
         return (command == "progress" ? WatchProgress(window) : CancelOnceMoved(window)) ? 0 : 1;
     }
     std::fprintf(stderr, "usage: window_driver [--desktop NAME] "
-                         "wait|press|tick|gone|read|progress|cancel CAPTION [BUTTON|CHECKBOX] "
-                         "[SECONDS]\n");
+                         "wait|press|tick|type|gone|read|progress|cancel CAPTION "
+                         "[BUTTON|CHECKBOX|LABEL TEXT] [SECONDS]\n");
     return 2;
 }
 

@@ -336,6 +336,12 @@ void EndToEndRun::Tick(const std::string& caption, const std::string& checkBox) 
     RunDriver("tick " + Quoted(caption) + " " + Quoted(checkBox) + " " + kWindowTimeoutSeconds);
 }
 
+void EndToEndRun::TypeIn(const std::string& caption, const std::string& label,
+                         const std::string& text) {
+    RunDriver("type " + Quoted(caption) + " " + Quoted(label) + " " + Quoted(text) + " " +
+              kWindowTimeoutSeconds);
+}
+
 Lines EndToEndRun::ReadWindow(const std::string& captionOrText) {
     return ShownTexts(
         RunDriver("read " + Quoted(captionOrText) + " " + kWindowTimeoutSeconds).output);

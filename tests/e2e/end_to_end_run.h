@@ -89,6 +89,8 @@ public:
     Lines MeetWindow(const WindowStep& step);
     // Waits for the window and ticks the check box, as a user would.
     void Tick(const std::string& caption, const std::string& checkBox);
+    // Waits for the window and types text into the field after the label, as a user would.
+    void TypeIn(const std::string& caption, const std::string& label, const std::string& text);
     // Waits for the window (one without a title by a text it shows) and returns, line by line,
     // what a screen reader reads there. Throws std::runtime_error when the window does not come.
     Lines ReadWindow(const std::string& captionOrText);

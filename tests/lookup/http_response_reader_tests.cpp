@@ -288,6 +288,38 @@ TEST(ReadHttpResponseHead, TakesNoByteAfterTheHead) {
     EXPECT_THROW(ReadHttpResponseHead(cut), ConnectionError);
 }
 
+// A proxy's 407 on a connection it keeps open: the body after the head is read to its end and no
+// further, and whether the connection can carry the next request follows from the head.
+TEST(ReadHttpResponseBody, ReadsTheBodyAfterTheHeadAndTellsWhetherTheConnectionStaysOpen) {
+    struct Case {
+        const char* response;
+        const char* body;
+        bool open;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 407 P\r\nContent-Length: 4\r\n\r\ndeny", "deny", true},
+        {"HTTP/1.1 407 P\r\nTransfer-Encoding: chunked\r\n\r\n4\r\ndeny\r\n0\r\n\r\n", "deny",
+         true},
+        {"HTTP/1.1 407 P\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n", "", true},
+        {"HTTP/1.1 407 P\r\nConnection: Keep-Alive, CLOSE\r\nContent-Length: 0\r\n\r\n", "", false},
+        {"HTTP/1.0 407 P\r\nContent-Length: 0\r\n\r\n", "", false},
+        // The end of the stream ends the body: nothing can follow it.
+        {"HTTP/1.1 407 P\r\n\r\nto the end", "to the end", false},
+        {"HTTP/1.1 407 P\r\nTransfer-Encoding: gzip\r\n\r\nto the end", "to the end", false},
+    };
+    for (const Case& c : cases) {
+        // Where the connection stays open, a read past the response would wait for good.
+        KeptOpenSource kept(c.response);
+        StringByteSource ending{std::string_view(c.response)};
+        ByteSource& source = c.open ? static_cast<ByteSource&>(kept) : ending;
+        const HttpResponseHead head = ReadHttpResponseHead(source);
+        StringSink sink;
+        ReadHttpResponseBody(source, head, sink);
+        EXPECT_EQ(sink.Text(), c.body) << c.response;
+        EXPECT_EQ(LeavesConnectionOpen(head), c.open) << c.response;
+    }
+}
+
 TEST(HttpResponseReaderLimits, RefusesLinesWithoutEnd) {
     for (const char* start : {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK\r\nX-Endless: ",
                               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1",

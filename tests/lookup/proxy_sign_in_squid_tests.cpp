@@ -1,11 +1,14 @@
 // The sign-in against a real proxy, Debian's squid on loopback, each request written to it in
-// absolute form by the test: Basic with squid's basic_ncsa_auth helper (the fixture "squid"), and
-// the user's own NTLM sign-in with squid's NTLM test helper, ntlm_fake_auth, which takes any user
-// that completes the three messages, with Basic beside it (the fixture "squid_ntlm").
+// absolute form by the test: Basic with squid's basic_ncsa_auth helper (the fixture
+// "squid_sign_in"), and the user's own NTLM sign-in with squid's NTLM test helper, ntlm_fake_auth,
+// which takes any user that completes the three messages, with Basic beside it (the fixture
+// "squid_ntlm").
+#include "lookup/connection_byte_source.h"
 #include "lookup/http_response_reader.h"
 #include "lookup/proxy_authorization.h"
 #include "platform/tcp_connection.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/proxy_options.h"
 #include "tests/support/scripted_proxy_sign_in.h"
 #include "tests/support/string_sink.h"
 
@@ -22,22 +25,10 @@ using test_support::LoopbackHttpServer;
 using test_support::Reply;
 using test_support::ScriptedProxySignIn;
 
-constexpr std::uint16_t kSquidPort = TRVKAU_TEST_SQUID_PORT;
-constexpr std::uint16_t kSquidNtlmPort = TRVKAU_TEST_SQUID_NTLM_PORT;
+const std::uint16_t kSquidPort = test_support::SquidBasicPort();
+const std::uint16_t kSquidNtlmPort = test_support::SquidNtlmPort();
 constexpr platform::TcpTimeLimits kLimits{std::chrono::seconds(10), std::chrono::seconds(10),
                                           std::chrono::seconds(10)};
-
-// Reads the responses of a connection, which may stay open between them.
-class ConnectionReader : public ByteSource {
-public:
-    explicit ConnectionReader(platform::TcpConnection& connection) : connection_(connection) {}
-    std::size_t Read(char* buffer, std::size_t capacity) override {
-        return connection_.Receive(buffer, capacity);
-    }
-
-private:
-    platform::TcpConnection& connection_;
-};
 
 struct ProxiedResponse {
     HttpResponseHead head;
@@ -54,7 +45,7 @@ ProxiedResponse GetThroughProxy(const std::string& url, const std::string& hostH
         request += "Proxy-Authorization: " + authorization + "\r\n";
     }
     connection->SendAll(request + "Connection: close\r\n\r\n");
-    ConnectionReader source(*connection);
+    ConnectionByteSource source(*connection);
     test_support::StringSink sink;
     ProxiedResponse response;
     ReadHttpResponse(source, sink, [&](const HttpResponseHead& head) { response.head = head; });
@@ -155,7 +146,7 @@ TEST(ProxyNtlmSignIn, GetsThroughByNtlmWhereThePackageCanAnswerElseByBasic) {
             request += "Proxy-Authorization: " + answer + "\r\n";
         }
         connection->SendAll(request + "\r\n");
-        ConnectionReader reader(*connection);
+        ConnectionByteSource reader(*connection);
         test_support::StringSink sink;
         ReadHttpResponse(reader, sink, [&](const HttpResponseHead& head) { last = head; });
         if (last.statusCode != 407) {

@@ -46,9 +46,18 @@ void RemoveInternetOptions();
 // on, one that refuses every tunnel with 403.
 std::uint16_t SquidOpenPort();
 std::uint16_t SquidRefusingPort();
+// The loopback ports of the squids of the fixtures "squid_sign_in" (Basic sign-in: user troll with
+// the password secret, user keeper with Qx7-lantern-41) and "squid_ntlm" (NTLM through squid's
+// test helper, then Basic).
+std::uint16_t SquidBasicPort();
+std::uint16_t SquidNtlmPort();
 // "127.0.0.1:<port>".
 std::string SquidOpenProxy();
 std::string SquidRefusingProxy();
+std::string SquidBasicProxy();
+
+// Removes what the program keeps in the system's credential store for proxy ("host:port").
+void ForgetProxyCredentials(const std::string& proxy);
 
 // Waits up to a few seconds for squid's access log to hold a line that contains text (lines are
 // "<local address>:<port> <method> <address> <status>", written once an exchange has ended).

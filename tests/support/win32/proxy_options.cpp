@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <windows.h>
+
+#include <wincred.h>
 #include <winhttp.h>
 
 namespace test_support {
@@ -102,12 +104,24 @@ std::uint16_t SquidRefusingPort() {
     return Port(TRVKAU_SQUID_REFUSING_PORT);
 }
 
+std::uint16_t SquidBasicPort() {
+    return Port(TRVKAU_SQUID_BASIC_PORT);
+}
+
+std::uint16_t SquidNtlmPort() {
+    return Port(TRVKAU_SQUID_NTLM_PORT);
+}
+
 std::string SquidOpenProxy() {
     return "127.0.0.1:" + std::to_string(SquidOpenPort());
 }
 
 std::string SquidRefusingProxy() {
     return "127.0.0.1:" + std::to_string(SquidRefusingPort());
+}
+
+std::string SquidBasicProxy() {
+    return "127.0.0.1:" + std::to_string(SquidBasicPort());
 }
 
 bool SquidLogged(std::string_view text) {
@@ -127,6 +141,12 @@ bool SquidLogged(std::string_view text) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+void ForgetProxyCredentials(const std::string& proxy) {
+    const std::string target = "TrolvikAutoUpdate proxy " + proxy;
+    const std::wstring wide(target.begin(), target.end());
+    CredDeleteW(wide.c_str(), CRED_TYPE_GENERIC, 0);
 }
 
 } // namespace test_support
