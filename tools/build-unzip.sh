@@ -181,9 +181,15 @@ check_imports() {
     [[ -z $foreign ]] || fail "unzip.exe needs DLLs that Windows does not have: $foreign"
 }
 
+# The build of the shipped unzip.exe and the stock one run side by side; apt-get update does not
+# wait for the lock of the package lists, so what needs apt is done one build at a time.
+exec 4>"${TMPDIR:-/tmp}/trolvik-autoupdate-apt.lock"
+flock 4
 step "installing the packages" install_packages
 step "adding the deb-src entry" add_source_entry
 step "apt-get source unzip" download_source
+flock -u 4
+exec 4>&-
 step "dpkg-source -x" unpack_source
 if ! $stock; then
     step "applying unzip-legacy-names.patch" patch_names
