@@ -1,9 +1,12 @@
 #include "updater/changed_entries.h"
 
+#include "tests/support/case_name.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,10 @@ struct ChangeCase {
     std::vector<ZipDirectoryEntry> installed;
     std::vector<std::size_t> changed;
 };
+
+void PrintTo(const ChangeCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ChangedEntriesTest : public testing::TestWithParam<ChangeCase> {};
 
@@ -58,6 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"TwiceInTheInstalled", {File("a")}, {File("a"), File("A", 9)}, {0}},
         ChangeCase{"TwiceInTheNew", {File("a"), File("A")}, {File("a")}, {0, 1}},
         ChangeCase{"NothingInstalled", {File("a"), File("b")}, {}, {0, 1}}),
-    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 } // namespace

@@ -6,10 +6,13 @@
 #include "tests/support/laid_out_zip.h"
 #include "tests/support/zip_writer.h"
 
+#include "tests/support/case_name.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,10 @@ struct SubsetCase {
     std::string package;
     std::vector<std::size_t> chosen;
 };
+
+void PrintTo(const SubsetCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class EntrySubsetTest : public testing::TestWithParam<SubsetCase> {};
 
@@ -117,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {.name = "three.bin", .packed = "3"}})
                        .bytes,
                    {0, 1}}),
-    [](const testing::TestParamInfo<SubsetCase>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST(EntrySubsetErrorTest, RefusesWhatItCannotCopy) {
     const std::string cutShort = kThreeFiles.substr(0, kThreeFiles.size() - 5);

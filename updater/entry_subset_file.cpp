@@ -1,0 +1,49 @@
+#include "updater/entry_subset_file.h"
+
+#include "lookup/zip_archive_check.h"
+#include "platform/files.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
+#include "updater/entry_subset_zip.h"
+
+#include <memory>
+#include <string_view>
+
+namespace {
+
+class InputFileBytes : public ArchiveBytes {
+public:
+    explicit InputFileBytes(platform::InputFile& file) : file_(file) {}
+
+    [[nodiscard]] std::uint64_t Size() override { return file_.Size(); }
+    [[nodiscard]] std::string Read(std::uint64_t offset, std::size_t length) override {
+        return file_.Read(offset, length);
+    }
+
+private:
+    platform::InputFile& file_;
+};
+
+} // namespace
+
+EntrySubsetFile::EntrySubsetFile(const std::string& packagePath,
+                                 const std::vector<std::size_t>& chosen) {
+    std::unique_ptr<platform::OutputFile> output =
+        platform::CreateUniqueFile(packagePath + ".changed-", ".zip");
+    path_ = output->Path();
+    try {
+        const std::unique_ptr<platform::InputFile> input = platform::OpenInputFile(packagePath);
+        InputFileBytes package(*input);
+        WriteEntrySubset(package, chosen,
+                         [&output](std::string_view piece) { output->Write(piece); });
+        output->Close();
+    } catch (...) {
+        output.reset();
+        platform::DeleteFileQuietly(path_);
+        throw;
+    }
+}
+
+EntrySubsetFile::~EntrySubsetFile() {
+    platform::DeleteFileQuietly(path_);
+}
