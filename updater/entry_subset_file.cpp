@@ -27,19 +27,22 @@ private:
 } // namespace
 
 EntrySubsetFile::EntrySubsetFile(const std::string& packagePath,
-                                 const std::vector<std::size_t>& chosen) {
+                                 const std::vector<std::size_t>& chosen)
+    : path_(packagePath.substr(0, packagePath.size() - 4) + ".changed.zip") {
+    // Written under a name of its own first, so that an archive cut short never carries the name.
     std::unique_ptr<platform::OutputFile> output =
-        platform::CreateUniqueFile(packagePath + ".changed-", ".zip");
-    path_ = output->Path();
+        platform::CreateUniqueFile(path_ + ".", ".tmp.zip");
+    const std::string part = output->Path();
     try {
         const std::unique_ptr<platform::InputFile> input = platform::OpenInputFile(packagePath);
         InputFileBytes package(*input);
         WriteEntrySubset(package, chosen,
                          [&output](std::string_view piece) { output->Write(piece); });
         output->Close();
+        platform::MoveFileReplacing(part, path_);
     } catch (...) {
         output.reset();
-        platform::DeleteFileQuietly(path_);
+        platform::DeleteFileQuietly(part);
         throw;
     }
 }

@@ -8,9 +8,10 @@
 // package, for the unzip tool; it is deleted when its owner goes, however the unpacking ended.
 class EntrySubsetFile {
 public:
-    // Writes the archive of the entries at the places chosen in the package at packagePath, under
-    // the package's name followed by ".changed-", a unique text and ".zip". SystemError when it
-    // cannot be written, EntrySubsetError when the entries cannot be copied; nothing is left then.
+    // Writes the archive of the entries at the places chosen in the package at packagePath (whose
+    // name ends in ".zip") under the package's name with ".changed.zip" for ".zip", replacing one
+    // that an earlier run left. SystemError when it cannot be written, EntrySubsetError when the
+    // entries cannot be copied; nothing is left then.
     EntrySubsetFile(const std::string& packagePath, const std::vector<std::size_t>& chosen);
     EntrySubsetFile(const EntrySubsetFile&) = delete;
     EntrySubsetFile& operator=(const EntrySubsetFile&) = delete;

@@ -31,7 +31,6 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::IsEmpty;
-using testing::StartsWith;
 
 const std::vector<test_support::ZipEntry> kInstalledEntries = {{"trolvik.exe", "game r987"},
                                                                {"data/", ""},
@@ -175,7 +174,8 @@ TEST_P(ChangedUnpackTest, HandsTheRunnerWhatTheFolderLacks) {
     std::vector<std::string> expectedZips;
     if (row.changedOnly) {
         ASSERT_FALSE(unpackings.empty());
-        EXPECT_THAT(unpackings.front().zipFile, StartsWith(newPackage + ".changed-"));
+        EXPECT_EQ(unpackings.front().zipFile,
+                  updater_.GetZipCacheDir(rsLastNightly) + "\\TRVK-win32-nightly-r988.changed.zip");
         EXPECT_THAT(unpackings.front().names, ElementsAreArray(kChangedNames));
         EXPECT_THAT(log, testing::Contains(
                              "Unpacking 4 changed entries of the package's 5; the other 1 are "
@@ -196,7 +196,7 @@ TEST_P(ChangedUnpackTest, HandsTheRunnerWhatTheFolderLacks) {
     EXPECT_EQ(ReadFileBytes(game + "\\data\\new.bin"), "new in r988");
     EXPECT_EQ(ReadFileBytes(game + "\\data\\old.bin"), "gone in r988");
     for (const std::string& name : CacheFiles()) {
-        EXPECT_THAT(name, testing::Not(HasSubstr(".changed-")));
+        EXPECT_THAT(name, testing::Not(HasSubstr(".changed")));
     }
     EXPECT_EQ(updater_.GetInstallHistory().back().revision, 988);
     EXPECT_TRUE(updater_.GetInstallHistory().back().installed);

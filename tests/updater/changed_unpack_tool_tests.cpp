@@ -28,7 +28,6 @@ using test_support::ZipEntry;
 using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
-using testing::StartsWith;
 
 // An entry as Info-ZIP zip writes it from a stream: sizes in a ZIP64 extra field.
 ZipEntry FromStream(std::string name, std::string content) {
@@ -106,8 +105,8 @@ TEST_P(ChangedUnpackToolTest, WritesTheChangedFiles) {
         updater_.Update(log, 988, false);
     }
 
-    EXPECT_THAT(
-        log, Contains(StartsWith("unzip.exe -o \"" + updater_.GetZipFilePath(988) + ".changed-")));
+    EXPECT_THAT(log, Contains("unzip.exe -o \"" + updater_.GetZipCacheDir(rsLastNightly) +
+                              "\\TRVK-win32-nightly-r988.changed.zip\" -d \"" + game + "\""));
     for (const ZipEntry& entry : kNewEntries) {
         if (!entry.name.ends_with('/')) {
             std::string path = game + "\\" + entry.name;
@@ -124,7 +123,7 @@ TEST_P(ChangedUnpackToolTest, WritesTheChangedFiles) {
     }
     for (const auto& file :
          std::filesystem::directory_iterator(updater_.GetZipCacheDir(rsLastNightly))) {
-        EXPECT_THAT(file.path().filename().string(), Not(HasSubstr(".changed-")));
+        EXPECT_THAT(file.path().filename().string(), Not(HasSubstr(".changed")));
     }
 }
 
