@@ -22,9 +22,8 @@ trap 'rm -rf "$work"' EXIT
 windows_path() { echo "Z:${1//\//\\}"; }
 
 python3 - "$work/TRVK-win32-nightly-r988.zip" <<'PYTHON'
-import os, random, sys, zipfile
-random.seed(1)
-# Half random, half text-like bytes: packed about as well as a game's files are.
+import os, sys, zipfile
+# Two thirds random bytes, one third text: 100 KB packed for each entry.
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=6) as package:
     package.writestr("trolvik.exe", b"MZ" + os.urandom(2 << 20))
     for index in range(1, 1500):
