@@ -101,7 +101,8 @@ public:
     void Write(std::string_view bytes) override {
         room_.RequireRoomToWrite(bytes.size(), part_.Size(), size_);
         part_.Write(bytes);
-        if (progress_ != nullptr) {
+        // The package's end was counted when it came.
+        if (progress_ != nullptr && !writingEnd_) {
             progress_->AddReceived(bytes.size());
         }
     }
@@ -275,6 +276,7 @@ private:
                 limits.maxRangesPerRequest = 1;
             }
         }
+        writingEnd_ = true;
         rebuild.Receive(plan.tail.offset, end_);
         if (!rebuild.Whole()) {
             throw WholeDownloadInstead{"the planned package could not be written whole"};
@@ -440,6 +442,7 @@ private:
     std::size_t requests_ = 0;
     std::size_t retries_ = 0;
     std::uint64_t received_ = 0; // the bodies of all answers
+    bool writingEnd_ = false;
 };
 
 } // namespace

@@ -1,0 +1,313 @@
+// A package rebuilt from an older one in the cache and the ranges of a loopback server that
+// answers as real servers seldom do: ranges ignored, several refused, one part only, a part of
+// bytes not asked, the package replaced between two requests, an answer cut short.
+
+#include "lookup/network_error.h"
+#include "lookup/package_end.h"
+#include "lookup/transfer_progress.h"
+#include "lookup/unit_RevisionLookup.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/laid_out_zip.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/ranged_replies.h"
+#include "tests/support/temporary_directory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test_support::LaidOutEntry;
+using test_support::LoopbackHttpServer;
+using test_support::RandomBytes;
+using test_support::Reply;
+using testing::HasSubstr;
+
+constexpr std::size_t kLarge = std::size_t{1024} * 1024;
+constexpr std::size_t kSmall = std::size_t{20} * 1024;
+const std::string kEtag = "\"r988-1\"";
+
+// Three large entries that stay, two small ones that change and one added: a few ranges to fetch.
+std::string Package(unsigned changedSeed, bool added) {
+    std::vector<LaidOutEntry> entries{
+        {.name = "data/a.pak", .packed = RandomBytes(kLarge, 1)},
+        {.name = "trolvik.exe", .packed = RandomBytes(kSmall, changedSeed)},
+        {.name = "data/c.pak", .packed = RandomBytes(kLarge, 3)},
+        {.name = "changes.log", .packed = RandomBytes(kSmall, changedSeed + 1)},
+        {.name = "data/e.pak", .packed = RandomBytes(kLarge, 5)},
+    };
+    if (added) {
+        entries.push_back({.name = "data/new.pak", .packed = RandomBytes(kSmall, 7)});
+    }
+    return test_support::MakeLaidOutZip(entries).bytes;
+}
+
+const std::string kOlder = Package(10, false);
+const std::string kNewer = Package(20, true);
+const std::string kReplaced = Package(30, true);
+
+struct ByteSpan {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// The ranges of "bytes=a-b,c-d" or "bytes=-n" for a file of size bytes.
+std::vector<ByteSpan> AskedRanges(const std::string& value, std::size_t size) {
+    std::vector<ByteSpan> ranges;
+    std::string list = value.substr(value.find('=') + 1);
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string one = list.substr(at, comma - at);
+        const std::size_t dash = one.find('-');
+        if (dash == 0) {
+            const std::size_t count = std::min<std::size_t>(std::stoull(one.substr(1)), size);
+            ranges.push_back({size - count, size - 1});
+        } else {
+            ranges.push_back({std::stoull(one.substr(0, dash)), std::stoull(one.substr(dash + 1))});
+        }
+        at = comma + 1;
+    }
+    return ranges;
+}
+
+// How the server departs from what servers usually do.
+enum class Quirk {
+    None,
+    IgnoresRanges,      // 200 with the whole package to every request
+    RefusesSeveral,     // 501 to a request with several ranges
+    ServesFirstOnly,    // a plain 206 of the first range, however many are asked
+    SendsBytesNotAsked, // the first answer with several parts has one of bytes not asked
+    ReplacesPackage,    // after the first request, another package under the same name
+    CutsFirstMultipart, // the first answer with several parts is cut short
+};
+
+// The reply with its bytes in pieces, so that the server notices soon when the client has closed
+// the connection before the end.
+Reply InPieces(const Reply& reply) {
+    constexpr std::size_t kPiece = std::size_t{64} * 1024;
+    Reply pieces = reply;
+    pieces.steps.clear();
+    for (const Reply::Step& step : reply.steps) {
+        for (std::size_t at = 0; at < step.bytes.size(); at += kPiece) {
+            pieces.steps.push_back({.pause = at == 0 ? step.pause : std::chrono::milliseconds(0),
+                                    .bytes = step.bytes.substr(at, kPiece)});
+        }
+    }
+    return pieces;
+}
+
+// A server of a package (kNewer unless told) that honours ranges and If-Range, but for its quirk.
+class QuirkyServer {
+public:
+    explicit QuirkyServer(Quirk quirk, const std::string& served = kNewer)
+        : quirk_(quirk), served_(served) {}
+
+    Reply Answer(const std::string& request) {
+        const std::string& package =
+            requests_++ > 0 && quirk_ == Quirk::ReplacesPackage ? kReplaced : served_;
+        const std::string etag = &package == &kReplaced ? "\"r988-2\"" : kEtag;
+        const std::optional<std::string> range = test_support::RequestHeader(request, "Range");
+        const std::optional<std::string> ifRange = test_support::RequestHeader(request, "If-Range");
+        if (!range || quirk_ == Quirk::IgnoresRanges || (ifRange && *ifRange != etag)) {
+            return InPieces(test_support::WholePackage(package, {"ETag: " + etag}));
+        }
+        std::vector<ByteSpan> ranges = AskedRanges(*range, package.size());
+        if (ranges.size() > 1 && quirk_ == Quirk::RefusesSeveral) {
+            return Reply::Raw("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\n\r\n");
+        }
+        if (quirk_ == Quirk::ServesFirstOnly || ranges.size() == 1) {
+            return OnePart(package, etag, ranges.front());
+        }
+        if (quirk_ == Quirk::SendsBytesNotAsked && !quirkShown_) {
+            quirkShown_ = true;
+            ranges.front() = {10, 19}; // inside the first entry's data, which is copied
+        }
+        Reply reply = Multipart(package, etag, ranges);
+        if (quirk_ == Quirk::CutsFirstMultipart && !quirkShown_) {
+            quirkShown_ = true;
+            return test_support::BrokenAfter(reply, kSmall / 2);
+        }
+        return reply;
+    }
+
+private:
+    static Reply OnePart(const std::string& package, const std::string& etag, ByteSpan range) {
+        return Reply::Raw("HTTP/1.1 206 Partial Content\r\nETag: " + etag +
+                          "\r\nContent-Range: bytes " + std::to_string(range.first) + "-" +
+                          std::to_string(range.last) + "/" + std::to_string(package.size()) +
+                          "\r\nContent-Length: " + std::to_string(range.last - range.first + 1) +
+                          "\r\n\r\n" + package.substr(range.first, range.last - range.first + 1));
+    }
+
+    static Reply Multipart(const std::string& package, const std::string& etag,
+                           const std::vector<ByteSpan>& ranges) {
+        std::string body;
+        for (const ByteSpan& range : ranges) {
+            body += "\r\n--PART\r\nContent-Type: application/zip\r\nContent-Range: bytes " +
+                    std::to_string(range.first) + "-" + std::to_string(range.last) + "/" +
+                    std::to_string(package.size()) + "\r\n\r\n" +
+                    package.substr(range.first, range.last - range.first + 1);
+        }
+        body += "\r\n--PART--\r\n";
+        return Reply::Raw("HTTP/1.1 206 Partial Content\r\nETag: " + etag +
+                          "\r\nContent-Type: multipart/byteranges; boundary=PART\r\n"
+                          "Content-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+
+    Quirk quirk_;
+    const std::string& served_;
+    int requests_ = 0;
+    bool quirkShown_ = false;
+};
+
+class RebuiltDownloadTest : public testing::Test {
+protected:
+    static constexpr const char* kTarget = "/win32/TRVK-win32-nightly-r988.zip";
+
+    void Serve(Quirk quirk, const std::string& served = kNewer) {
+        auto server = std::make_shared<QuirkyServer>(quirk, served);
+        server_.Serve(kTarget,
+                      [server](const std::string& request) { return server->Answer(request); });
+    }
+
+    void Download(TransferProgress* progress = nullptr, const std::string& older = kOlder) {
+        test_support::WriteFileBytes(older_, older);
+        const std::vector<std::string> cached{older_};
+        DownloadFile(server_.Url(kTarget), package_, progress, &notes_, {}, cached);
+    }
+
+    [[nodiscard]] std::string Notes() const {
+        std::string all;
+        for (const std::string& note : notes_) {
+            all += note + "\n";
+        }
+        return all;
+    }
+
+    [[nodiscard]] std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::ranges::sort(names);
+        return names;
+    }
+
+    LoopbackHttpServer server_;
+    test_support::TemporaryDirectory directory_;
+    const std::string older_ = directory_ / "TRVK-win32-nightly-r987.zip";
+    const std::string package_ = directory_ / "TRVK-win32-nightly-r988.zip";
+    std::vector<std::string> notes_;
+};
+
+TEST_F(RebuiltDownloadTest, FetchesOnlyWhatChangedAndNamesThePackageInEveryLaterRequest) {
+    Serve(Quirk::None);
+    TransferProgress progress;
+    Download(&progress);
+
+    EXPECT_EQ(test_support::ReadFileBytes(package_), kNewer);
+    const std::vector<std::string> requests = server_.Requests();
+    ASSERT_GE(requests.size(), 2U);
+    EXPECT_EQ(test_support::RequestHeader(requests[0], "Range"),
+              "bytes=-" + std::to_string(kPackageEndRequestSize));
+    EXPECT_EQ(test_support::RequestHeader(requests[0], "If-Range"), std::nullopt);
+    for (std::size_t index = 1; index < requests.size(); ++index) {
+        EXPECT_EQ(test_support::RequestHeader(requests[index], "If-Range"), kEtag);
+    }
+    const TransferProgress::Snapshot shown = progress.Read();
+    ASSERT_TRUE(shown.total && shown.alreadyHere);
+    EXPECT_EQ(shown.received, *shown.total);
+    EXPECT_LT(*shown.total, kNewer.size() / 4);
+    EXPECT_EQ(*shown.total + *shown.alreadyHere, kNewer.size());
+    EXPECT_THAT(Notes(), HasSubstr("Rebuilding the package from the cached \"" + older_ +
+                                   "\": 3 entries reused"));
+    EXPECT_THAT(Notes(),
+                HasSubstr("Rebuilding the package: 3 entries reused, 3 entries fetched, "));
+    EXPECT_THAT(Notes(), HasSubstr(" of " + std::to_string(kNewer.size()) + " bytes to fetch in "));
+    EXPECT_THAT(Notes(), HasSubstr("Package rebuilt: "));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"TRVK-win32-nightly-r987.zip",
+                                                 "TRVK-win32-nightly-r988.zip"}));
+}
+
+struct QuirkCase {
+    const char* name;
+    Quirk quirk;
+    const std::string* served; // what the package must be in the end
+    const char* note;
+};
+
+class ServerQuirkTest : public RebuiltDownloadTest,
+                        public testing::WithParamInterface<QuirkCase> {};
+
+TEST_P(ServerQuirkTest, EndsWithTheServersPackageByteForByte) {
+    Serve(GetParam().quirk);
+    Download();
+
+    EXPECT_EQ(test_support::ReadFileBytes(package_), *GetParam().served);
+    EXPECT_THAT(Notes(), HasSubstr(GetParam().note));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"TRVK-win32-nightly-r987.zip",
+                                                 "TRVK-win32-nightly-r988.zip"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quirks, ServerQuirkTest,
+    testing::Values(
+        QuirkCase{"RangesIgnored", Quirk::IgnoresRanges, &kNewer,
+                  "Downloading the whole package instead of rebuilding it: the server does not "
+                  "serve ranges (HTTP/1.1 200 OK)"},
+        QuirkCase{"SeveralRangesRefused", Quirk::RefusesSeveral, &kNewer,
+                  "The server refused several ranges in one request (HTTP/1.1 501 Not "
+                  "Implemented): asking for one range per request"},
+        QuirkCase{"FirstRangeOnly", Quirk::ServesFirstOnly, &kNewer,
+                  "The server served only the first 1 of "},
+        QuirkCase{"PartOfBytesNotAsked", Quirk::SendsBytesNotAsked, &kNewer, "Package rebuilt: "},
+        QuirkCase{"PackageReplaced", Quirk::ReplacesPackage, &kReplaced,
+                  "Downloading the whole package instead of rebuilding it: the server did not "
+                  "send the ranges asked (HTTP/1.1 200 OK)"},
+        QuirkCase{"AnswerCutShort", Quirk::CutsFirstMultipart, &kNewer,
+                  "Download interrupted while rebuilding the package at byte "}),
+    [](const testing::TestParamInfo<QuirkCase>& quirk) { return quirk.param.name; });
+
+TEST_F(RebuiltDownloadTest, RebuiltPackageThatFailsItsCheckIsDownloadedWhole) {
+    // The server's local header of a reused entry is longer than the cached one: the data copied
+    // after a header of the cached one's length lands a few bytes early.
+    std::vector<LaidOutEntry> olderEntries{
+        {.name = "data/a.pak",
+         .packed = RandomBytes(kLarge, 1),
+         .descriptor = test_support::Descriptor::WithSignature},
+        {.name = "data/c.pak", .packed = RandomBytes(kLarge, 3)},
+    };
+    std::vector<LaidOutEntry> newerEntries = olderEntries;
+    newerEntries.front().localExtra = std::string(8, 'x');
+    newerEntries.push_back({.name = "trolvik.exe", .packed = RandomBytes(kSmall, 9)});
+    const std::string newer = test_support::MakeLaidOutZip(newerEntries).bytes;
+    Serve(Quirk::None, newer);
+
+    Download(nullptr, test_support::MakeLaidOutZip(olderEntries).bytes);
+
+    EXPECT_EQ(test_support::ReadFileBytes(package_), newer);
+    EXPECT_THAT(Notes(), HasSubstr("Rebuilt package deleted, downloading the whole package: The "
+                                   "rebuilt package is not the server's: the local header at "
+                                   "byte 0 is not as long"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"TRVK-win32-nightly-r987.zip",
+                                                 "TRVK-win32-nightly-r988.zip"}));
+}
+
+TEST_F(RebuiltDownloadTest, CancelLeavesOnlyTheOlderPackage) {
+    Serve(Quirk::None);
+    TransferProgress progress;
+    progress.Cancel();
+
+    EXPECT_THROW(Download(&progress), TransferCancelled);
+    EXPECT_EQ(Files(), std::vector<std::string>{"TRVK-win32-nightly-r987.zip"});
+}
+
+} // namespace
