@@ -27,6 +27,7 @@ namespace {
 constexpr std::size_t kCopyPieceSize = std::size_t{1024} * 1024;
 constexpr int kPartialContent = 206;
 constexpr int kOk = 200;
+constexpr int kRangeNotSatisfiable = 416;
 
 // The rebuilt download gives way to the whole one; why is for the run log.
 struct WholeDownloadInstead {
@@ -144,6 +145,11 @@ private:
                 received_ += bytes.size();
             });
             const auto check = [this](const HttpResponseHead& head) {
+                // A package the server does not have fails as its whole download would.
+                if (head.statusCode != kOk && head.statusCode != kPartialContent &&
+                    head.statusCode != kRangeNotSatisfiable) {
+                    RequireSuccess(head);
+                }
                 if (head.statusCode == kOk) {
                     throw WholeDownloadInstead{"the server does not serve ranges (" +
                                                head.statusLine + ")"};

@@ -75,8 +75,9 @@ TEST(PinnedRevisionTest, UnattendedRunsStayAtThePinnedRevisionUntilTheKeyIsGone)
               RunLogOf(run, kFollowing,
                        Join({CheckForUpdates(false, 990), InstalledRevision(988), RevisionsDiffer(),
                              UpdateWithoutAsking(), DownloadedPackage("LastNightly", 990),
-                             Unpacking("LastNightly", 990), kNotStarted})));
-    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990}));
+                             RangesNotServed(), Unpacking("LastNightly", 990), kNotStarted})));
+    // The package of 988 was asked to give what 990 shares with it.
+    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990, 990}));
     // The history of installs, for the way back.
     std::vector<std::pair<std::int32_t, bool>> installs;
     for (const InstallHistoryEntry& entry : ParseInstallHistory(test_support::ReadFileBytes(

@@ -104,6 +104,9 @@ Lines AskedAndAnsweredYes();
 Lines UpdateWithoutAsking();
 Lines DownloadedPackage(const std::string& cache, int revision);
 Lines PackageFoundInCache();
+// A package of another revision is in the cache, but the server answers its range request with
+// the whole package: it is downloaded whole.
+Lines RangesNotServed();
 Lines Unpacking(const std::string& cache, int revision);
 // fileRead: false when the change log was not read, after a downgrade.
 Lines ChangeLogShown(bool fileRead);
