@@ -120,7 +120,8 @@ TEST(PinnedRevisionTest, TheConfigurationWindowGoesBackAndFollowsTheLatestAgain)
     EXPECT_THAT(shown, testing::Contains("988"));
     ASSERT_EQ(run.WaitForProgramEnd(), 0u);
     EXPECT_EQ(run.InstalledGame(), "r988");
-    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990}));
+    // 990 was asked for its end first, to be rebuilt from 988; the way back finds 988 cached.
+    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990, 990}));
     Settings pinned = keeping;
     pinned.pinnedRevision = 988;
     EXPECT_EQ(run.SavedSettings(), SettingsFileLines(pinned, run.GameDirectory()));
