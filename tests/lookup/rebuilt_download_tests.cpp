@@ -53,30 +53,6 @@ const std::string kOlder = Package(10, false);
 const std::string kNewer = Package(20, true);
 const std::string kReplaced = Package(30, true);
 
-struct ByteSpan {
-    std::size_t first = 0;
-    std::size_t last = 0;
-};
-
-// The ranges of "bytes=a-b,c-d" or "bytes=-n" for a file of size bytes.
-std::vector<ByteSpan> AskedRanges(const std::string& value, std::size_t size) {
-    std::vector<ByteSpan> ranges;
-    std::string list = value.substr(value.find('=') + 1);
-    for (std::size_t at = 0; at <= list.size();) {
-        const std::size_t comma = std::min(list.find(',', at), list.size());
-        const std::string one = list.substr(at, comma - at);
-        const std::size_t dash = one.find('-');
-        if (dash == 0) {
-            const std::size_t count = std::min<std::size_t>(std::stoull(one.substr(1)), size);
-            ranges.push_back({size - count, size - 1});
-        } else {
-            ranges.push_back({std::stoull(one.substr(0, dash)), std::stoull(one.substr(dash + 1))});
-        }
-        at = comma + 1;
-    }
-    return ranges;
-}
-
 // How the server departs from what servers usually do.
 enum class Quirk {
     None,
@@ -118,18 +94,19 @@ public:
         if (!range || quirk_ == Quirk::IgnoresRanges || (ifRange && *ifRange != etag)) {
             return InPieces(test_support::WholePackage(package, {"ETag: " + etag}));
         }
-        std::vector<ByteSpan> ranges = AskedRanges(*range, package.size());
+        std::vector<test_support::AskedRange> ranges =
+            test_support::AskedRanges(*range, package.size());
         if (ranges.size() > 1 && quirk_ == Quirk::RefusesSeveral) {
             return Reply::Raw("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\n\r\n");
         }
         if (quirk_ == Quirk::ServesFirstOnly || ranges.size() == 1) {
-            return OnePart(package, etag, ranges.front());
+            return test_support::OneRangeOfPackage(package, etag, ranges.front());
         }
         if (quirk_ == Quirk::SendsBytesNotAsked && !quirkShown_) {
             quirkShown_ = true;
             ranges.front() = {10, 19}; // inside the first entry's data, which is copied
         }
-        Reply reply = Multipart(package, etag, ranges);
+        Reply reply = test_support::RangesOfPackage(package, etag, ranges);
         if (quirk_ == Quirk::CutsFirstMultipart && !quirkShown_) {
             quirkShown_ = true;
             return test_support::BrokenAfter(reply, kSmall / 2);
@@ -138,30 +115,6 @@ public:
     }
 
 private:
-    static Reply OnePart(const std::string& package, const std::string& etag, ByteSpan range) {
-        return Reply::Raw("HTTP/1.1 206 Partial Content\r\nETag: " + etag +
-                          "\r\nContent-Range: bytes " + std::to_string(range.first) + "-" +
-                          std::to_string(range.last) + "/" + std::to_string(package.size()) +
-                          "\r\nContent-Length: " + std::to_string(range.last - range.first + 1) +
-                          "\r\n\r\n" + package.substr(range.first, range.last - range.first + 1));
-    }
-
-    static Reply Multipart(const std::string& package, const std::string& etag,
-                           const std::vector<ByteSpan>& ranges) {
-        std::string body;
-        for (const ByteSpan& range : ranges) {
-            body += "\r\n--PART\r\nContent-Type: application/zip\r\nContent-Range: bytes " +
-                    std::to_string(range.first) + "-" + std::to_string(range.last) + "/" +
-                    std::to_string(package.size()) + "\r\n\r\n" +
-                    package.substr(range.first, range.last - range.first + 1);
-        }
-        body += "\r\n--PART--\r\n";
-        return Reply::Raw("HTTP/1.1 206 Partial Content\r\nETag: " + etag +
-                          "\r\nContent-Type: multipart/byteranges; boundary=PART\r\n"
-                          "Content-Length: " +
-                          std::to_string(body.size()) + "\r\n\r\n" + body);
-    }
-
     Quirk quirk_;
     const std::string& served_;
     int requests_ = 0;
