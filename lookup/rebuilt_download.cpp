@@ -272,8 +272,8 @@ private:
             }
             const std::vector<ByteRange> asked = PackRequests(missing, limits).front();
             const std::uint64_t before = rebuild.Written();
-            const bool answered = FetchRanges(asked, rebuild, limits);
-            if (answered && rebuild.Written() == before) {
+            if (FetchRanges(asked, rebuild, limits) == Outcome::Answered &&
+                rebuild.Written() == before) {
                 if (limits.maxRangesPerRequest == 1) {
                     throw WholeDownloadInstead{"the server did not send the ranges asked"};
                 }
@@ -290,9 +290,16 @@ private:
         end_.clear();
     }
 
-    // One request for the ranges asked; false when it broke and is to be tried again.
-    bool FetchRanges(const std::vector<ByteRange>& asked, OrderedRebuild& rebuild,
-                     RequestLimits& limits) {
+    // How a request for ranges ended.
+    enum class Outcome : std::uint8_t {
+        Answered, // its answer was read
+        Refused,  // the server takes one range per request only
+        Broke,    // to be tried again
+    };
+
+    // One request for the ranges asked.
+    Outcome FetchRanges(const std::vector<ByteRange>& asked, OrderedRebuild& rebuild,
+                        RequestLimits& limits) {
         RangeCoverage coverage(asked, size_);
         std::vector<ByteRange> kept; // of the part that comes now
         std::uint64_t at = 0;        // where the part's next byte belongs
@@ -345,13 +352,13 @@ private:
         try {
             if (!Attempt(BuildRangeRequest(address_, RangeHeaderValue(asked), validator_), sink,
                          check)) {
-                return false;
+                return Outcome::Broke;
             }
             if (reader) {
                 reader->Finish();
             }
         } catch (const RequestEnded&) {
-            return true;
+            return Outcome::Refused;
         } catch (const MalformedResponseError& error) {
             throw WholeDownloadInstead{"the server's answer to a range request is damaged: " +
                                        error.Message()};
@@ -363,7 +370,7 @@ private:
                  std::to_string(*served) + " at most");
             limits.maxRangesPerRequest = *served;
         }
-        return true;
+        return Outcome::Answered;
     }
 
     // The parts of a multipart answer, each kept where it overlaps the ranges asked.

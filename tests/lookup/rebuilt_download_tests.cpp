@@ -6,6 +6,7 @@
 #include "lookup/package_end.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
+#include "tests/lookup/download_test.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/laid_out_zip.h"
 #include "tests/support/loopback_http_server.h"
@@ -32,7 +33,7 @@ using testing::HasSubstr;
 
 constexpr std::size_t kLarge = std::size_t{1024} * 1024;
 constexpr std::size_t kSmall = std::size_t{20} * 1024;
-const std::string kEtag = "\"r988-1\"";
+const std::string kServedEtag = "\"r987-7\"";
 
 // Three large entries that stay, two small ones that change and one added: a few ranges to fetch.
 std::string Package(unsigned changedSeed, bool added) {
@@ -88,7 +89,7 @@ public:
     Reply Answer(const std::string& request) {
         const std::string& package =
             requests_++ > 0 && quirk_ == Quirk::ReplacesPackage ? kReplaced : served_;
-        const std::string etag = &package == &kReplaced ? "\"r988-2\"" : kEtag;
+        const std::string etag = &package == &kReplaced ? "\"r987-8\"" : kServedEtag;
         const std::optional<std::string> range = test_support::RequestHeader(request, "Range");
         const std::optional<std::string> ifRange = test_support::RequestHeader(request, "If-Range");
         if (!range || quirk_ == Quirk::IgnoresRanges || (ifRange && *ifRange != etag)) {
@@ -121,10 +122,9 @@ private:
     bool quirkShown_ = false;
 };
 
-class RebuiltDownloadTest : public testing::Test {
+// The package's download with an older package in the cache beside it.
+class RebuiltDownloadTest : public DownloadTest {
 protected:
-    static constexpr const char* kTarget = "/win32/TRVK-win32-nightly-r988.zip";
-
     void Serve(Quirk quirk, const std::string& served = kNewer) {
         auto server = std::make_shared<QuirkyServer>(quirk, served);
         server_.Serve(kTarget,
@@ -145,20 +145,9 @@ protected:
         return all;
     }
 
-    [[nodiscard]] std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory_.Path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::ranges::sort(names);
-        return names;
-    }
-
-    LoopbackHttpServer server_;
-    test_support::TemporaryDirectory directory_;
-    const std::string older_ = directory_ / "TRVK-win32-nightly-r987.zip";
-    const std::string package_ = directory_ / "TRVK-win32-nightly-r988.zip";
-    std::vector<std::string> notes_;
+    const std::string older_ = directory_ / "TRVK-win32-nightly-r986.zip";
+    const std::vector<std::string> bothPackages_{"TRVK-win32-nightly-r986.zip",
+                                                 "TRVK-win32-nightly-r987.zip"};
 };
 
 TEST_F(RebuiltDownloadTest, FetchesOnlyWhatChangedAndNamesThePackageInEveryLaterRequest) {
@@ -173,7 +162,7 @@ TEST_F(RebuiltDownloadTest, FetchesOnlyWhatChangedAndNamesThePackageInEveryLater
               "bytes=-" + std::to_string(kPackageEndRequestSize));
     EXPECT_EQ(test_support::RequestHeader(requests[0], "If-Range"), std::nullopt);
     for (std::size_t index = 1; index < requests.size(); ++index) {
-        EXPECT_EQ(test_support::RequestHeader(requests[index], "If-Range"), kEtag);
+        EXPECT_EQ(test_support::RequestHeader(requests[index], "If-Range"), kServedEtag);
     }
     const TransferProgress::Snapshot shown = progress.Read();
     ASSERT_TRUE(shown.total && shown.alreadyHere);
@@ -186,8 +175,7 @@ TEST_F(RebuiltDownloadTest, FetchesOnlyWhatChangedAndNamesThePackageInEveryLater
                 HasSubstr("Rebuilding the package: 3 entries reused, 3 entries fetched, "));
     EXPECT_THAT(Notes(), HasSubstr(" of " + std::to_string(kNewer.size()) + " bytes to fetch in "));
     EXPECT_THAT(Notes(), HasSubstr("Package rebuilt: "));
-    EXPECT_EQ(Files(), (std::vector<std::string>{"TRVK-win32-nightly-r987.zip",
-                                                 "TRVK-win32-nightly-r988.zip"}));
+    EXPECT_EQ(Files(), bothPackages_);
 }
 
 struct QuirkCase {
@@ -195,6 +183,7 @@ struct QuirkCase {
     Quirk quirk;
     const std::string* served; // what the package must be in the end
     const char* note;
+    bool rebuilt; // or downloaded whole
 };
 
 class ServerQuirkTest : public RebuiltDownloadTest,
@@ -206,8 +195,9 @@ TEST_P(ServerQuirkTest, EndsWithTheServersPackageByteForByte) {
 
     EXPECT_EQ(test_support::ReadFileBytes(package_), *GetParam().served);
     EXPECT_THAT(Notes(), HasSubstr(GetParam().note));
-    EXPECT_EQ(Files(), (std::vector<std::string>{"TRVK-win32-nightly-r987.zip",
-                                                 "TRVK-win32-nightly-r988.zip"}));
+    EXPECT_EQ(Notes().find("Package rebuilt: ") != std::string::npos, GetParam().rebuilt)
+        << Notes();
+    EXPECT_EQ(Files(), bothPackages_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,18 +205,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         QuirkCase{"RangesIgnored", Quirk::IgnoresRanges, &kNewer,
                   "Downloading the whole package instead of rebuilding it: the server does not "
-                  "serve ranges (HTTP/1.1 200 OK)"},
+                  "serve ranges (HTTP/1.1 200 OK)",
+                  false},
         QuirkCase{"SeveralRangesRefused", Quirk::RefusesSeveral, &kNewer,
                   "The server refused several ranges in one request (HTTP/1.1 501 Not "
-                  "Implemented): asking for one range per request"},
+                  "Implemented): asking for one range per request",
+                  true},
         QuirkCase{"FirstRangeOnly", Quirk::ServesFirstOnly, &kNewer,
-                  "The server served only the first 1 of "},
-        QuirkCase{"PartOfBytesNotAsked", Quirk::SendsBytesNotAsked, &kNewer, "Package rebuilt: "},
+                  "The server served only the first 1 of ", true},
+        QuirkCase{"PartOfBytesNotAsked", Quirk::SendsBytesNotAsked, &kNewer,
+                  "The server sent none of the bytes next in the package: asking for one range "
+                  "per request",
+                  true},
         QuirkCase{"PackageReplaced", Quirk::ReplacesPackage, &kReplaced,
                   "Downloading the whole package instead of rebuilding it: the server did not "
-                  "send the ranges asked (HTTP/1.1 200 OK)"},
+                  "send the ranges asked (HTTP/1.1 200 OK)",
+                  false},
         QuirkCase{"AnswerCutShort", Quirk::CutsFirstMultipart, &kNewer,
-                  "Download interrupted while rebuilding the package at byte "}),
+                  "Download interrupted while rebuilding the package at byte ", true}),
     [](const testing::TestParamInfo<QuirkCase>& quirk) { return quirk.param.name; });
 
 TEST_F(RebuiltDownloadTest, RebuiltPackageThatFailsItsCheckIsDownloadedWhole) {
@@ -250,8 +246,7 @@ TEST_F(RebuiltDownloadTest, RebuiltPackageThatFailsItsCheckIsDownloadedWhole) {
     EXPECT_THAT(Notes(), HasSubstr("Rebuilt package deleted, downloading the whole package: The "
                                    "rebuilt package is not the server's: the local header at "
                                    "byte 0 is not as long"));
-    EXPECT_EQ(Files(), (std::vector<std::string>{"TRVK-win32-nightly-r987.zip",
-                                                 "TRVK-win32-nightly-r988.zip"}));
+    EXPECT_EQ(Files(), bothPackages_);
 }
 
 TEST_F(RebuiltDownloadTest, CancelLeavesOnlyTheOlderPackage) {
@@ -260,7 +255,7 @@ TEST_F(RebuiltDownloadTest, CancelLeavesOnlyTheOlderPackage) {
     progress.Cancel();
 
     EXPECT_THROW(Download(&progress), TransferCancelled);
-    EXPECT_EQ(Files(), std::vector<std::string>{"TRVK-win32-nightly-r987.zip"});
+    EXPECT_EQ(Files(), std::vector<std::string>{"TRVK-win32-nightly-r986.zip"});
 }
 
 } // namespace
