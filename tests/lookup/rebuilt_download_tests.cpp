@@ -258,4 +258,21 @@ TEST_F(RebuiltDownloadTest, CancelLeavesOnlyTheOlderPackage) {
     EXPECT_EQ(Files(), std::vector<std::string>{"TRVK-win32-nightly-r986.zip"});
 }
 
+TEST_F(RebuiltDownloadTest, CancelWhileTheRangesAreAwaitedLeavesOnlyTheOlderPackage) {
+    // The end has come and the plan is made; the request for the ranges is never answered, and
+    // the player cancels meanwhile.
+    auto server = std::make_shared<QuirkyServer>(Quirk::None);
+    TransferProgress progress;
+    server_.Serve(kTarget, [server, &progress](const std::string& request) {
+        if (test_support::RequestHeader(request, "If-Range")) {
+            progress.Cancel();
+            return Reply::Silent();
+        }
+        return server->Answer(request);
+    });
+
+    EXPECT_THROW(Download(&progress), TransferCancelled);
+    EXPECT_EQ(Files(), std::vector<std::string>{"TRVK-win32-nightly-r986.zip"});
+}
+
 } // namespace
