@@ -1,6 +1,7 @@
-// An update whose package is rebuilt from the package of the revision before, which the cache
-// still holds: the program asks only for what changed, installs the new package, and clears the
-// older one away once the new one is complete.
+// An update whose package is rebuilt from the package of another revision that the cache still
+// holds (the revision before, or a newer one when going back, in either source's directory): the
+// program asks only for what changed, installs the new package, and clears the source's directory
+// of the other packages once the new one is complete.
 
 #include "tests/e2e/end_to_end_run.h"
 #include "tests/e2e/scenario.h"
@@ -9,6 +10,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,30 +27,53 @@ std::string PackageWithWorld(int revision) {
     return test_support::MakeZip(entries);
 }
 
-TEST(RebuiltUpdateTest, OlderPackageInTheCacheGivesWhatItSharesAndGoesOnceTheNewOneIsComplete) {
+struct CachedCase {
+    const char* name;
+    CachedPackage cached;
+    int target = 0;
+    bool clearedAfter; // the current source's directory is cleared, the other one's is not
+};
+
+class RebuiltUpdateTest : public testing::TestWithParam<CachedCase> {};
+
+TEST_P(RebuiltUpdateTest, CachedPackageGivesWhatItSharesAndTheCurrentSourceIsClearedAfter) {
+    const CachedCase& cached = GetParam();
     EndToEndRun run(true, "game");
     run.InstallGame("r987");
     run.WriteSettings({.skipChangeLog = true, .askBeforeUpdate = false, .startGame = false});
-    run.OfferRevisions(990, 988);
-    run.PutBytesInCache({"LastNightly", 988}, PackageWithWorld(988));
-    const std::string newer = PackageWithWorld(990);
-    run.ServePackageBytesInRanges(990, newer);
+    run.OfferRevisions(cached.target, 988);
+    run.PutBytesInCache(cached.cached, PackageWithWorld(cached.cached.revision));
+    const std::string newer = PackageWithWorld(cached.target);
+    run.ServePackageBytesInRanges(cached.target, newer);
 
     run.StartProgram("/auto");
     ASSERT_EQ(run.WaitForProgramEnd(), 0U);
 
-    EXPECT_EQ(run.InstalledGame(), "r990");
+    std::string targetGame = "r";
+    targetGame += std::to_string(cached.target);
+    EXPECT_EQ(run.InstalledGame(), targetGame);
     const Lines log = run.RunLogLines();
     EXPECT_THAT(log, Contains(HasSubstr("Rebuilding the package from the cached \"")));
     EXPECT_THAT(log, Contains(HasSubstr("Package rebuilt: ")));
     EXPECT_THAT(log, testing::Not(Contains(HasSubstr("whole package"))));
-    EXPECT_EQ(test_support::ReadFileBytes(run.GameDirectory() + "\\AutoUpdateCache\\LastNightly\\"
-                                                                "TRVK-win32-nightly-r990.zip"),
+    EXPECT_EQ(test_support::ReadFileBytes(run.GameDirectory() + "\\AutoUpdateCache\\LastNightly\\" +
+                                          PackageName(cached.target)),
               newer);
-    EXPECT_THAT(run.GameDirectoryEntries(),
-                testing::Not(Contains(HasSubstr("TRVK-win32-nightly-r988.zip"))));
+    const std::string cachedName = PackageName(cached.cached.revision);
+    EXPECT_EQ(std::ranges::any_of(run.GameDirectoryEntries(),
+                                  [&](const std::string& entry) {
+                                      return entry.find(cachedName) != std::string::npos;
+                                  }),
+              !cached.clearedAfter);
     // No request for the whole package: the end, then the ranges.
-    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{990, 990}));
+    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{cached.target, cached.target}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cached, RebuiltUpdateTest,
+    testing::Values(CachedCase{"TheRevisionBefore", {"LastNightly", 988}, 990, true},
+                    // As when going back: the target older than the package of the other source.
+                    CachedCase{"ANewerOneOfTheOtherSource", {"CoopPublicServer", 990}, 988, false}),
+    [](const testing::TestParamInfo<CachedCase>& testCase) { return testCase.param.name; });
 
 } // namespace
