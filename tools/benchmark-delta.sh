@@ -30,7 +30,9 @@
 #             update's; goal <= 0.25 x
 #   peak      the program's peak working set, and the full update's in brackets
 # Every run must leave the server's package byte for byte in the cache and its trolvik.exe in the
-# game folder; a run that does not is reported and the script ends with status 1.
+# game folder; a run that does not is reported and the script ends with status 1. The run log and
+# the server's access log of each run are kept in build/delta-benchmark/logs, numbered in the order
+# of the runs (the one with r1000 in the cache first, then the full update).
 #
 #   tools/benchmark-delta.sh [RATE]      (default 20m, as nginx's limit_rate takes it)
 #
@@ -155,6 +157,9 @@ installed=$work/installed-r1000
 cache=$game/AutoUpdateCache/LastNightly
 failed=false
 runs=0
+logs=$packages/logs
+rm -rf "$logs"
+mkdir -p "$logs"
 
 # One unattended run of the program in game, with the nightly server serving revision: the
 # watcher's line goes into watched, what the server logged into logged. False, with the reason on
@@ -172,6 +177,8 @@ run_update() {
     watched=$(run_watched_program "$work/run" "$cache/$(package_name "$revision")" \
         "$(stat -c %s "$package_path")") || true
     stop_nightly_server "$state"
+    cp "$game/TrolvikAutoUpdate.log" "$logs/$(printf '%02d' $runs)-$revision-$server-$line.log" || true
+    cp "$state/access.log" "$logs/$(printf '%02d' $runs)-$revision-$server-$line.access.log"
     logged=$(python3 tools/benchmark/access_log.py "$server" "$state/access.log" /win32/)
     if [[ $watched == *status=0* ]] && cmp -s "$cache/$(package_name "$revision")" "$package_path" &&
         cmp -s "$game/trolvik.exe" <(unzip -p "$package_path" trolvik.exe); then
