@@ -97,7 +97,7 @@ relay_to() {
     local target=$1 listen=${2:-}
     local port_file=$work/relay-$target
     rm -f "$port_file"
-    python3 tools/benchmark/delay_relay.py "$target" 50 "$port_file" $listen </dev/null \
+    python3 tools/benchmark/delay_relay.py "$target" 50 "$port_file" ${listen:+"$listen"} </dev/null \
         >/dev/null 2>&1 &
     relays+=($!)
     for _ in $(seq 50); do
@@ -140,10 +140,10 @@ start_nightly_server() {
     local server=$1 line=$2 state=$3 rate=${4:-}
     server_states+=("$state")
     if [[ $line == direct ]]; then
-        tools/serve-folder.sh start --port "$nightly_port" "$server" "$served" "$state" $rate \
+        tools/serve-folder.sh start --port "$nightly_port" "$server" "$served" "$state" "$rate" \
             >/dev/null
     else
-        relay_to "$(tools/serve-folder.sh start "$server" "$served" "$state" $rate)" \
+        relay_to "$(tools/serve-folder.sh start "$server" "$served" "$state" "$rate")" \
             "$nightly_port"
     fi
 }
@@ -173,7 +173,7 @@ run_update() {
     package_path=$(package "$revision")
     write_unattended_settings "$work/run" "$game"
     offer "$revision"
-    start_nightly_server "$server" "$line" "$state" $rate
+    start_nightly_server "$server" "$line" "$state" "$rate"
     watched=$(run_watched_program "$work/run" "$cache/$(package_name "$revision")" \
         "$(stat -c %s "$package_path")") || true
     stop_nightly_server "$state"

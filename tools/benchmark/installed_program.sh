@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the benchmarks that run the installed program share (tools/benchmark-scale.sh,
 # tools/benchmark-delta.sh): sourced, with build set to the windows build directory's absolute
 # path. The program is the one `cmake --install` lays out (target e2e_installed_program);
@@ -8,6 +9,7 @@ windows_path() { echo "Z:${1//\//\\}"; }
 
 # The port of one of the server addresses compiled into the build, by its cache variable's name
 # (TRVKAU_NIGHTLY_SERVER, TRVKAU_PUBLIC_SERVER, TRVKAU_SELF_SERVER).
+# shellcheck disable=SC2154 # build is the sourcing script's
 server_port() {
     sed -n "s/^$1:[A-Z]*=.*:\([0-9]*\)$/\1/p" "$build/CMakeCache.txt"
 }
