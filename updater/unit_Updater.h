@@ -2,9 +2,11 @@
 
 #include "lookup/drive_room.h"
 #include "lookup/package_signature.h"
+#include "lookup/zip_archive_check.h"
 #include "updater/install_history.h"
 #include "updater/kept_proxy_sign_in.h"
 #include "updater/run_log.h"
+#include "updater/unpacked_package.h"
 #include "updater/update_decision.h"
 #include "updater/update_front_end.h"
 #include "updater/updater_version.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,10 +103,21 @@ public:
     // then marked as not up to date, whatever trolvik.exe says. UnsafeZipEntry, before anything is
     // touched, when an entry's name breaks a rule; the package leaves the cache.
     // NotEnoughSpaceError, before anything is written, when the game's drive lacks the room for
-    // what the package adds.
-    void InstallZip(TRunLog& log, const std::string& zipFilePath);
-    // Whether the package was unpacked over the game directory; the runner reports failures.
-    bool Unzip(const std::string& zipFilePath, TRunLog& log);
+    // what the package adds. With the entries of the installed revision's package, whose files the
+    // game directory holds, only the entries that differ from them are unpacked at first.
+    void InstallZip(TRunLog& log, const std::string& zipFilePath,
+                    const std::optional<std::vector<ZipDirectoryEntry>>& installedEntries = {});
+    // Whether the package was unpacked over the game directory; the runner reports failures. With
+    // installedEntries, the entries that differ from them are unpacked, and the whole package only
+    // when the game directory does not hold every entry then.
+    bool Unzip(const std::string& zipFilePath, TRunLog& log,
+               const std::optional<std::vector<ZipDirectoryEntry>>& installedEntries = {});
+    // The entries of the cached package of the installed revision, when the game directory holds
+    // its files as that package unpacked them: the history of installs says that its last install
+    // was that revision and went well, and no unpacking is unfinished. Nothing otherwise: the run
+    // log stays as when every entry is unpacked.
+    [[nodiscard]] std::optional<std::vector<ZipDirectoryEntry>>
+    InstalledPackageEntries(TRunLog& log, std::int32_t targetRevision) const;
     // Appends the display lines of the game's change log between the two revisions.
     void GetChanges(TRunLog& log, std::int32_t installedRevision, std::int32_t targetRevision,
                     std::vector<std::string>& changes) const;
@@ -142,6 +156,15 @@ public:
     [[nodiscard]] std::vector<std::int32_t> GetCachedRevisions() const;
 
 private:
+    // Unpacks the entries of the package at zipFilePath that differ from installedEntries, then
+    // looks at every entry of the package in the game directory. False, logged with the reason,
+    // when the directory does not hold the whole package then, or the entries could not be given
+    // to the unzip tool alone: the whole package is to be unpacked.
+    bool UnpackChangedEntries(const std::string& zipFilePath,
+                              const std::vector<ZipDirectoryEntry>& installedEntries,
+                              const std::vector<UnpackedEntry>& entries,
+                              const std::set<std::string>& keptByChoice, TRunLog& log);
+
     UpdateFrontEnd& FFrontEnd;
     PackageKey FPackageKey;
     FreeSpaceReader FFreeSpaceOf = platform::FreeSpaceOf;

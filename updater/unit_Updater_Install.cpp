@@ -28,8 +28,11 @@ void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdat
     if (FInstalledRevision == TargetRevision && !ForceUpdate) {
         return;
     }
+    // Read first: fetching the new package may clear the cache of the older ones.
+    const std::optional<std::vector<ZipDirectoryEntry>> installedEntries =
+        InstalledPackageEntries(log, TargetRevision);
     MakeSureZipFileExist(log, TargetRevision);
-    InstallZip(log, GetZipFilePath(TargetRevision));
+    InstallZip(log, GetZipFilePath(TargetRevision), installedEntries);
     if (!FSkipChangeLog) {
         log.emplace_back("User want to see changelog, so get the changes.");
         std::vector<std::string> changes;
@@ -40,7 +43,8 @@ void TUpdater::Update(TRunLog& log, std::int32_t TargetRevision, bool ForceUpdat
     }
 }
 
-void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
+void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath,
+                          const std::optional<std::vector<ZipDirectoryEntry>>& installedEntries) {
     log.emplace_back("InstallZip procedure");
     std::vector<UnpackedEntry> entries;
     try {
@@ -51,12 +55,13 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
         throw;
     }
     // A running game keeps its files from being replaced, and the unzip tool would go on with the
-    // others: half a game.
+    // others: half a game. The wait and the room are those of the whole package, which is unpacked
+    // when unpacking only the changed entries does not do.
     WaitUntilGameIsClosed(FFrontEnd, log, ExecutablesPresent(entries, FTrolvikDir));
     // Before anything is written: a drive filled up halfway leaves half a game.
     RequireRoomToUnpack(zipFilePath, FTrolvikDir, FFreeSpaceOf);
     BeginUnfinishedInstall(FTrolvikDir, FInstalledRevision);
-    if (!Unzip(zipFilePath, log)) {
+    if (!Unzip(zipFilePath, log, installedEntries)) {
         RecordInstall(zipFilePath, false);
         log.emplace_back("Unzip Failed. Exiting InstallZip procedure by throwing a QuitException "
                          "because Unzip failed");
@@ -66,15 +71,19 @@ void TUpdater::InstallZip(TRunLog& log, const std::string& zipFilePath) {
     RecordInstall(zipFilePath, true);
 }
 
-bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log) {
+bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log,
+                     const std::optional<std::vector<ZipDirectoryEntry>>& installedEntries) {
     try {
         const std::vector<UnpackedEntry> entries = PackageEntries(zipFilePath);
         // Asked before each file is replaced, the user may keep a file that was there; one that
         // was not is the package's.
         const std::set<std::string> keptByChoice =
             FAskBeforeOverwrite ? FilesPresent(entries, FTrolvikDir) : std::set<std::string>{};
-        FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log,
-                           [&] { RequireUnpackedWhole(entries, FTrolvikDir, keptByChoice); });
+        if (!installedEntries.has_value() ||
+            !UnpackChangedEntries(zipFilePath, *installedEntries, entries, keptByChoice, log)) {
+            FFrontEnd.RunUnzip(zipFilePath, FTrolvikDir, FAskBeforeOverwrite, log,
+                               [&] { RequireUnpackedWhole(entries, FTrolvikDir, keptByChoice); });
+        }
     } catch (const EUnpackingIncomplete& incomplete) {
         // The folder may be at fault once: the package stays, and the record makes the next run
         // try again. The same package failing again is at fault itself.

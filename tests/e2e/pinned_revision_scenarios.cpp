@@ -71,11 +71,12 @@ TEST(PinnedRevisionTest, UnattendedRunsStayAtThePinnedRevisionUntilTheKeyIsGone)
     run.WriteSettings(kFollowing);
     RunUnattended(run);
     EXPECT_EQ(run.InstalledGame(), "r990");
-    EXPECT_EQ(run.RunLogLines(),
-              RunLogOf(run, kFollowing,
-                       Join({CheckForUpdates(false, 990), InstalledRevision(988), RevisionsDiffer(),
-                             UpdateWithoutAsking(), DownloadedPackage("LastNightly", 990),
-                             Unpacking("LastNightly", 990), kNotStarted})));
+    EXPECT_EQ(
+        run.RunLogLines(),
+        RunLogOf(run, kFollowing,
+                 Join({CheckForUpdates(false, 990), InstalledRevision(988), RevisionsDiffer(),
+                       UpdateWithoutAsking(), DownloadedOverCachedPackage("LastNightly", 988, 990),
+                       UnpackingEveryEntryChanged("LastNightly", 990, 2), kNotStarted})));
     EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990}));
     // The history of installs, for the way back.
     std::vector<std::pair<std::int32_t, bool>> installs;

@@ -139,6 +139,21 @@ Lines Unpacking(const std::string& cache, int revision) {
             "unzip.exe -o \"" + PackagePath(cache, revision) + "\" -d \"{game}\""};
 }
 
+Lines DownloadedOverCachedPackage(const std::string& cache, int installed, int revision) {
+    Lines lines = DownloadedPackage(cache, revision);
+    lines.insert(lines.begin() + 1, "The package of the installed revision is in the cache: " +
+                                        PackagePath(cache, installed));
+    return lines;
+}
+
+Lines UnpackingEveryEntryChanged(const std::string& cache, int revision, int entries) {
+    Lines lines = Unpacking(cache, revision);
+    lines.insert(lines.begin() + 1, "All " + std::to_string(entries) +
+                                        " entries of the package differ from the installed "
+                                        "package: unpacking the whole package");
+    return lines;
+}
+
 Lines ChangeLogShown(bool fileRead) {
     Lines lines{"User want to see changelog, so get the changes.", "procedure GetChanges"};
     if (fileRead) {

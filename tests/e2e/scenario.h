@@ -105,6 +105,10 @@ Lines UpdateWithoutAsking();
 Lines DownloadedPackage(const std::string& cache, int revision);
 Lines PackageFoundInCache();
 Lines Unpacking(const std::string& cache, int revision);
+// The same, over a game that the program installed from the package of installed, still cached:
+// its entries are read before the download, and no entry of the new package is the same.
+Lines DownloadedOverCachedPackage(const std::string& cache, int installed, int revision);
+Lines UnpackingEveryEntryChanged(const std::string& cache, int revision, int entries);
 // fileRead: false when the change log was not read, after a downgrade.
 Lines ChangeLogShown(bool fileRead);
 Lines GameStarted();

@@ -4,34 +4,13 @@
 
 #include "lookup/zip_archive_check.h"
 #include "lookup/zip_entry_names.h"
+#include "tests/fuzz/bounded_archive_bytes.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// Holds the check to its side of the contract: every read lies within Size().
-class BoundedArchiveBytes : public ArchiveBytes {
-public:
-    explicit BoundedArchiveBytes(std::string_view bytes) : bytes_(bytes) {}
-
-    [[nodiscard]] std::uint64_t Size() override { return bytes_.size(); }
-    [[nodiscard]] std::string Read(std::uint64_t offset, std::size_t length) override {
-        if (offset > bytes_.size() || length > bytes_.size() - offset) {
-            std::abort();
-        }
-        return std::string(bytes_.substr(static_cast<std::size_t>(offset), length));
-    }
-
-private:
-    std::string_view bytes_;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the fuzzer hands raw bytes.
