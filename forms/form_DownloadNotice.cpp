@@ -56,9 +56,9 @@ void TDownloadNoticeForm::Timer1Timer() {
         ProgressBar1.SetPosition(ProgressPosition(progress.received, *progress.total));
     }
     const double speed = RecentSpeed(now);
-    StatusLabel.SetCaption(progress.retryWait
-                               ? DescribeRetryWait(*progress.retryWait, now.time)
-                               : DescribeTransfer(progress.received, progress.total, speed));
+    StatusLabel.SetCaption(progress.retryWait ? DescribeRetryWait(*progress.retryWait, now.time)
+                                              : DescribeTransfer(progress.received, progress.total,
+                                                                 speed, progress.alreadyHere));
 }
 
 double TDownloadNoticeForm::RecentSpeed(const Sample& now) {

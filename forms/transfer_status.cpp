@@ -7,22 +7,30 @@
 namespace {
 
 constexpr double kBytesPerMegabyte = 1e6;
+constexpr double kWholeMegabytesFrom = 10e6;
 
-std::string Megabytes(double bytes) {
+std::string Megabytes(double bytes, int decimals = 1) {
     std::ostringstream text;
-    text << std::fixed << std::setprecision(1) << bytes / kBytesPerMegabyte;
+    text << std::fixed << std::setprecision(decimals) << bytes / kBytesPerMegabyte;
     return text.str();
 }
 
 } // namespace
 
 std::string DescribeTransfer(std::uint64_t received, std::optional<std::uint64_t> total,
-                             double bytesPerSecond) {
+                             double bytesPerSecond, std::optional<std::uint64_t> alreadyHere) {
+    const std::string speed = Megabytes(std::max(bytesPerSecond, 0.0)) + " MB/s";
+    if (alreadyHere) {
+        const auto here = static_cast<double>(*alreadyHere);
+        return Megabytes(static_cast<double>(received)) + " MB of " +
+               Megabytes(static_cast<double>(total.value_or(0))) + " MB (" +
+               Megabytes(here, here >= kWholeMegabytesFrom ? 0 : 1) + " MB already here), " + speed;
+    }
     std::string line = Megabytes(static_cast<double>(received));
     if (total) {
         line += " of " + Megabytes(static_cast<double>(*total));
     }
-    return line + " MB, " + Megabytes(std::max(bytesPerSecond, 0.0)) + " MB/s";
+    return line + " MB, " + speed;
 }
 
 int ProgressPosition(std::uint64_t received, std::uint64_t total) {

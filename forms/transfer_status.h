@@ -9,9 +9,12 @@
 
 // The line under the download notice's progress bar: what has arrived, the total when it is known,
 // and the speed, in megabytes of a million bytes with one decimal, e.g. "12.3 of 48.0 MB, 4.1
-// MB/s".
+// MB/s". Of a package rebuilt from the cache, received and total count the server's bytes and
+// alreadyHere what the cache gives, in whole megabytes from 10 MB on: "6.2 MB of 7.0 MB (288 MB
+// already here), 4.1 MB/s".
 std::string DescribeTransfer(std::uint64_t received, std::optional<std::uint64_t> total,
-                             double bytesPerSecond);
+                             double bytesPerSecond,
+                             std::optional<std::uint64_t> alreadyHere = std::nullopt);
 
 // The progress bar's position, 0 to kProgressRange, for received of total bytes (full when the
 // total is 0).

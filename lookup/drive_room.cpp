@@ -71,6 +71,12 @@ DownloadRoom::DownloadRoom(std::string folder, std::string packageName, FreeSpac
       read_(std::move(read)), reserve_(reserve) {
 }
 
+DownloadRoom DownloadRoom::ForFile(const std::string& path, FreeSpaceReader read,
+                                   std::uint64_t reserve) {
+    const std::size_t slash = path.find_last_of('\\');
+    return {path.substr(0, slash), path.substr(slash + 1), std::move(read), reserve};
+}
+
 void DownloadRoom::RequireRoomForPackage(std::uint64_t total, std::uint64_t held) {
     const std::optional<platform::DriveSpace> looked = Look();
     if (!looked) {

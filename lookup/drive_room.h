@@ -43,6 +43,10 @@ public:
     DownloadRoom(std::string folder, std::string packageName, FreeSpaceReader read,
                  std::uint64_t reserve);
 
+    // The room for a download into the file at path (folders separated by backslashes).
+    [[nodiscard]] static DownloadRoom ForFile(const std::string& path, FreeSpaceReader read,
+                                              std::uint64_t reserve);
+
     // Before the body: the package is total bytes long, and held of them are written already.
     void RequireRoomForPackage(std::uint64_t total, std::uint64_t held);
 

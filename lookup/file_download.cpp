@@ -2,17 +2,14 @@
 
 #include "lookup/network_error.h"
 #include "lookup/resume_rules.h"
+#include "lookup/retry_wait.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/wall_clock.h"
 #include "platform/text_rules.h"
 
-#include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // "4194304 of 6291456 bytes", or "4194304 bytes" while the length is not known.
 std::string DescribeKept(const ResumePoint& point) {
@@ -23,37 +20,6 @@ std::string DescribeKept(const ResumePoint& point) {
     return text + " bytes";
 }
 
-std::string FolderOf(const std::string& path) {
-    return path.substr(0, path.find_last_of('\\'));
-}
-
-std::string NameOf(const std::string& path) {
-    return path.substr(path.find_last_of('\\') + 1);
-}
-
-// Shows the wait before a retry in the progress for as long as the object lives.
-class ShownRetryWait {
-public:
-    ShownRetryWait(TransferProgress* progress, const TransferProgress::RetryWait& wait)
-        : progress_(progress) {
-        if (progress_ != nullptr) {
-            progress_->BeginRetryWait(wait);
-        }
-    }
-    ShownRetryWait(const ShownRetryWait&) = delete;
-    ShownRetryWait& operator=(const ShownRetryWait&) = delete;
-    ShownRetryWait(ShownRetryWait&&) = delete;
-    ShownRetryWait& operator=(ShownRetryWait&&) = delete;
-    ~ShownRetryWait() {
-        if (progress_ != nullptr) {
-            progress_->EndRetryWait();
-        }
-    }
-
-private:
-    TransferProgress* progress_;
-};
-
 // One download of a package, over as many attempts as the rules allow.
 class PackageDownload {
 public:
@@ -62,7 +28,7 @@ public:
                     DownloadNotes* notes)
         : url_(url), address_(ParseHttpAddress(url)), progress_(progress), options_(options),
           notes_(notes), part_(localPath, options.makePartFile),
-          room_(FolderOf(localPath), NameOf(localPath), options.freeSpace, options.reserve) {}
+          room_(DownloadRoom::ForFile(localPath, options.freeSpace, options.reserve)) {}
 
     void Run() {
         bool keptPartOnTrial = TakeKeptPart();
@@ -102,7 +68,8 @@ private:
         }
         Note("Download interrupted at " + DescribeKept(point_) + ": " + error.Message() +
              "; trying again in " + text::FromDuration(plan.wait));
-        WaitBeforeRetry(*interruption, plan.wait, retriesDone + 1);
+        WaitBeforeRetry(progress_, *interruption, plan.wait, retriesDone + 1,
+                        options_.retryWaits.size());
         if (!plan.resume) {
             StartOver();
         }
@@ -206,23 +173,6 @@ private:
         point_ = {};
         if (progress_ != nullptr) {
             progress_->RestartAt(0);
-        }
-    }
-
-    // Waits before the next attempt, ending at once with TransferCancelled on Cancel.
-    void WaitBeforeRetry(Interruption reason, std::chrono::milliseconds wait, std::size_t retry) {
-        const Clock::time_point until = Clock::now() + wait;
-        const ShownRetryWait shown(progress_,
-                                   {.reason = reason,
-                                    .until = until,
-                                    .retry = static_cast<int>(retry),
-                                    .retries = static_cast<int>(options_.retryWaits.size())});
-        for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
-            if (progress_ != nullptr && progress_->Cancelled()) {
-                throw TransferCancelled("The transfer was stopped");
-            }
-            std::this_thread::sleep_for(
-                std::min<Clock::duration>(until - now, platform::kStopPollInterval));
         }
     }
 

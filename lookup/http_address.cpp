@@ -137,8 +137,16 @@ std::string BuildGetRequest(const HttpAddress& address) {
 
 std::string BuildResumeRequest(const HttpAddress& address, std::uint64_t from,
                                std::string_view validator) {
-    return RequestHead(address) + "Range: bytes=" + std::to_string(from) +
-           "-\r\nIf-Range: " + std::string(validator) + "\r\n\r\n";
+    return BuildRangeRequest(address, "bytes=" + std::to_string(from) + "-", validator);
+}
+
+std::string BuildRangeRequest(const HttpAddress& address, std::string_view ranges,
+                              std::string_view validator) {
+    std::string request = RequestHead(address) + "Range: " + std::string(ranges) + "\r\n";
+    if (!validator.empty()) {
+        request += "If-Range: " + std::string(validator) + "\r\n";
+    }
+    return request + "\r\n";
 }
 
 std::string InAbsoluteForm(std::string_view request, const HttpAddress& address,

@@ -33,9 +33,14 @@ std::string BuildGetRequest(const HttpAddress& address);
 std::string BuildResumeRequest(const HttpAddress& address, std::uint64_t from,
                                std::string_view validator);
 
-// request (of BuildGetRequest or BuildResumeRequest for address) as it goes to a proxy: the request
-// line names the whole address ("GET http://host[:port]/path HTTP/1.1"), and proxyHeaders (whole
-// header lines) follow the request's own headers.
+// The GET request of BuildGetRequest asking for the ranges of a Range header's value ("bytes=-N",
+// "bytes=0-9,20-29"), with If-Range naming validator unless it is empty.
+std::string BuildRangeRequest(const HttpAddress& address, std::string_view ranges,
+                              std::string_view validator);
+
+// request (of BuildGetRequest, BuildResumeRequest or BuildRangeRequest for address) as it goes to a
+// proxy: the request line names the whole address ("GET http://host[:port]/path HTTP/1.1"), and
+// proxyHeaders (whole header lines) follow the request's own headers.
 std::string InAbsoluteForm(std::string_view request, const HttpAddress& address,
                            std::string_view proxyHeaders = {});
 

@@ -4,7 +4,9 @@
 #include "lookup/file_download.h"
 #include "lookup/http_exchange.h"
 #include "lookup/package_signature.h"
+#include "lookup/part_file.h"
 #include "lookup/proxy_routes.h"
+#include "lookup/rebuilt_download.h"
 #include "lookup/revision_document.h"
 #include "lookup/server_addresses.h"
 #include "lookup/signed_document.h"
@@ -13,6 +15,7 @@
 #include "lookup/wall_clock.h"
 #include "lookup/website_address.h"
 #include "lookup/zip_file_check.h"
+#include "platform/files.h"
 
 #include <exception>
 
@@ -23,7 +26,8 @@ std::string GetUrlText(const std::string& url, const platform::StopSignal* stop)
 }
 
 void DownloadFile(const std::string& url, const std::string& localPath, TransferProgress* progress,
-                  std::vector<std::string>* notes, const PackageKey& key) {
+                  std::vector<std::string>* notes, const PackageKey& key,
+                  std::span<const std::string> cachedPackages) {
     // A captive portal's page or a body cut short is never kept under the package's name, where
     // every later run would take it for the package; nor is a package the publisher did not sign.
     const auto check = [&](const std::string& partPath) {
@@ -40,8 +44,20 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
             notes->insert(notes->begin(), proxies.begin(), proxies.end());
         }
     };
+    const DownloadOptions options{.check = check};
     try {
-        TransferToFile(url, localPath, progress, {.check = check}, notes);
+        // A part kept by an earlier run is worth more than a plan: it is resumed.
+        if (!cachedPackages.empty() && platform::FileExists(KeptPartRecordPath(localPath))) {
+            if (notes != nullptr) {
+                notes->emplace_back("Downloading the whole package instead of rebuilding it: a "
+                                    "part of it is kept from an earlier run");
+            }
+        } else if (!cachedPackages.empty() &&
+                   RebuildFromCache(url, localPath, cachedPackages, progress, options, notes)) {
+            noteProxies();
+            return;
+        }
+        TransferToFile(url, localPath, progress, options, notes);
     } catch (...) {
         noteProxies();
         throw;

@@ -41,6 +41,9 @@ public:
         std::uint64_t received = 0; // of the package, with the bytes kept from earlier attempts
         std::uint64_t arrived = 0;  // what came over the network since the download began
         std::optional<std::uint64_t> total; // empty while, or when, the length is unknown
+        // Of a package rebuilt from the cache: what the cache gives (received and total are then
+        // of the bytes the server sends).
+        std::optional<std::uint64_t> alreadyHere;
         std::optional<RetryWait> retryWait; // while the download waits to try again
     };
 
@@ -54,6 +57,18 @@ public:
     // A new attempt that goes on from received bytes of the package (0: from its start).
     void RestartAt(std::uint64_t received) noexcept {
         received_.store(received, std::memory_order_relaxed);
+    }
+
+    // The package is rebuilt: total bytes come from the server, alreadyHere from the cache.
+    void ExpectRebuild(std::uint64_t total, std::uint64_t alreadyHere) noexcept {
+        alreadyHere_.store(static_cast<std::int64_t>(alreadyHere), std::memory_order_relaxed);
+        ExpectTotal(total);
+    }
+    // A download of the whole package from its start, after whatever came before.
+    void StartWhole() noexcept {
+        alreadyHere_.store(-1, std::memory_order_relaxed);
+        total_.store(-1, std::memory_order_relaxed);
+        RestartAt(0);
     }
 
     void BeginRetryWait(const RetryWait& wait) {
@@ -73,6 +88,9 @@ public:
         if (total >= 0) {
             snapshot.total = static_cast<std::uint64_t>(total);
         }
+        if (const std::int64_t here = alreadyHere_.load(std::memory_order_relaxed); here >= 0) {
+            snapshot.alreadyHere = static_cast<std::uint64_t>(here);
+        }
         const std::lock_guard lock(mutex_);
         snapshot.retryWait = retryWait_;
         return snapshot;
@@ -87,6 +105,7 @@ private:
     std::atomic<std::uint64_t> received_{0};
     std::atomic<std::uint64_t> arrived_{0};
     std::atomic<std::int64_t> total_{-1};
+    std::atomic<std::int64_t> alreadyHere_{-1};
     mutable std::mutex mutex_;
     std::optional<RetryWait> retryWait_;
     platform::StopSignal stop_;

@@ -3,6 +3,7 @@
 #include "lookup/package_signature.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,13 @@ std::string GetUrlText(const std::string& url, const platform::StopSignal* stop 
 // localPath cannot be written, NotEnoughSpaceError when the package would leave less than 256 MB
 // free on its drive (and nothing of it stays there). With progress, reports there what has arrived,
 // and ends with TransferCancelled, leaving no file, soon after it is cancelled. With notes, lists
-// there what the run log should say of retries and kept parts.
+// there what the run log should say of retries and kept parts. With cachedPackages (sound packages
+// of other revisions), the package is rebuilt from them and the server's ranges where that pays
+// (RebuildFromCache), and downloaded whole where it does not, or where the rebuilt package fails
+// its check; a part kept by an earlier run is resumed instead.
 void DownloadFile(const std::string& url, const std::string& localPath,
                   TransferProgress* progress = nullptr, std::vector<std::string>* notes = nullptr,
-                  const PackageKey& key = {});
+                  const PackageKey& key = {}, std::span<const std::string> cachedPackages = {});
 
 // The number on the first line (every byte before the first line feed) of the document at url.
 // With a key, only once the document's signature has been fetched and found to be the key's

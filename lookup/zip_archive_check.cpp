@@ -188,9 +188,15 @@ bool ApplyZip64Extra(CentralEntry& entry) {
 
 class Checker {
 public:
-    // Collects the entries into entries, when given, as it checks them.
-    explicit Checker(ArchiveBytes& archive, std::vector<ZipDirectoryEntry>* entries = nullptr)
-        : archive_(archive), size_(archive.Size()), entries_(entries) {}
+    // Collects the entries into entries, when given, as it checks them; without localHeaders,
+    // the local headers and packed data are taken to be as the directory says.
+    explicit Checker(ArchiveBytes& archive, std::vector<ZipDirectoryEntry>* entries = nullptr,
+                     bool localHeaders = true)
+        : archive_(archive), size_(archive.Size()), entries_(entries), localHeaders_(localHeaders) {
+    }
+
+    // Where the central directory begins, once Defect has found it.
+    [[nodiscard]] std::uint64_t DirectoryOffset() const { return directoryOffset_; }
 
     std::string Defect() {
         if (size_ == 0) {
@@ -204,6 +210,7 @@ public:
             return "its central directory does not end where its end record begins (the file is "
                    "cut short or has bytes that do not belong to it)";
         }
+        directoryOffset_ = end.offset;
         return CheckEntries(end);
     }
 
@@ -288,7 +295,12 @@ private:
                        "record counts";
             }
             EntryName name = ReadName(entry.name, entry.extra, entry.flags);
-            if (std::string defect = LocalHeaderDefect(entry, name, end.offset); !defect.empty()) {
+            if (entry.localHeaderOffset > end.offset) {
+                return "the data of \"" + std::string(entry.name) + "\" is missing or damaged";
+            }
+            if (std::string defect =
+                    localHeaders_ ? LocalHeaderDefect(entry, name, end.offset) : std::string();
+                !defect.empty()) {
                 return defect;
             }
             if (entries_ != nullptr) {
@@ -368,6 +380,8 @@ private:
     ArchiveBytes& archive_;
     std::uint64_t size_;
     std::vector<ZipDirectoryEntry>* entries_;
+    bool localHeaders_;
+    std::uint64_t directoryOffset_ = 0;
 };
 
 } // namespace
@@ -382,4 +396,14 @@ std::vector<ZipDirectoryEntry> ZipDirectoryEntries(ArchiveBytes& archive) {
         throw NotWholeZipArchive(defect);
     }
     return entries;
+}
+
+ZipDirectory ZipDirectoryWithoutData(ArchiveBytes& archive) {
+    ZipDirectory directory;
+    Checker checker(archive, &directory.entries, false);
+    if (const std::string defect = checker.Defect(); !defect.empty()) {
+        throw NotWholeZipArchive(defect);
+    }
+    directory.offset = checker.DirectoryOffset();
+    return directory;
 }

@@ -87,3 +87,14 @@ private:
 // The entries of the archive in the order of its central directory, read by the same rules as
 // ZipArchiveDefect; NotWholeZipArchive when it is not one whole zip archive.
 [[nodiscard]] std::vector<ZipDirectoryEntry> ZipDirectoryEntries(ArchiveBytes& archive);
+
+// The central directory of an archive whose packed data is not at hand (only its end is): where
+// it begins and its entries, read by the same rules as ZipDirectoryEntries but for the local
+// headers, which are taken to be where the directory says. NotWholeZipArchive when the end records
+// or the directory break those rules.
+struct ZipDirectory {
+    std::uint64_t offset = 0;
+    std::vector<ZipDirectoryEntry> entries;
+};
+
+[[nodiscard]] ZipDirectory ZipDirectoryWithoutData(ArchiveBytes& archive);

@@ -1,24 +1,11 @@
 #include "lookup/zip_file_check.h"
 
+#include "lookup/file_archive_bytes.h"
 #include "lookup/network_error.h"
 #include "lookup/zip_entry_names.h"
 #include "platform/code_pages.h"
-#include "platform/input_file.h"
 
 namespace {
-
-class FileArchiveBytes : public ArchiveBytes {
-public:
-    explicit FileArchiveBytes(const std::string& path) : file_(platform::OpenInputFile(path)) {}
-
-    [[nodiscard]] std::uint64_t Size() override { return file_->Size(); }
-    [[nodiscard]] std::string Read(std::uint64_t offset, std::size_t length) override {
-        return file_->Read(offset, length);
-    }
-
-private:
-    std::unique_ptr<platform::InputFile> file_;
-};
 
 std::string WrittenName(const ZipDirectoryEntry& entry) {
     switch (entry.encoding) {

@@ -135,12 +135,17 @@ public:
     void PrepareZipCache() const;
     // Deletes the zip files (by their long names) of the source's cache directory with the
     // signatures and records kept beside them, and the records of the parts of downloads kept
-    // there, but for the part that a download of
-    // fetchedPackage (a package file name) is to resume, and its record; files that resist stay
-    // silently.
+    // there, but for fetchedPackage (a package file name) with its signature, and the part that a
+    // download of it is to resume, and its record; files that resist stay silently.
     void ClearZipCache(TRevisionSource source, const std::string& fetchedPackage = {}) const;
+    // The sound packages (IsSoundPackage) of revisions other than revision in both cache
+    // directories, the source's own first; damaged ones are discarded.
+    [[nodiscard]] std::vector<std::string> CachedPackagesBesides(TRunLog& log,
+                                                                 std::int32_t revision) const;
     // Makes sure the package of revision is at GetZipFilePath: found, copied from the other
-    // source's directory or downloaded. A failed download is logged, shown and raised again.
+    // source's directory, or downloaded (rebuilt from the packages of other revisions where that
+    // pays). A failed download is logged, shown and raised again. With FAutoClearZipCache, the
+    // source's directory is cleared of all else once the package is complete there.
     void MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const;
 
     // Where the run learns the room left on a drive: the system's word, unless a test has its own.

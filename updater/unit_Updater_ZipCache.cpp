@@ -64,13 +64,14 @@ bool CopyPackage(const std::string& source, const std::string& target) {
 // The download runs away from the window thread; what it has to tell the run log is added here,
 // on the run's own thread, once it has ended, however it ended.
 void DownloadBehindNotice(UpdateFrontEnd& frontEnd, TRunLog& log, const std::string& url,
-                          const std::string& zipPath, const PackageKey& key) {
+                          const std::string& zipPath, const PackageKey& key,
+                          const std::vector<std::string>& cachedPackages) {
     std::vector<std::string> notes;
     try {
-        frontEnd.RunDownloadBehindNotice("Please wait while downloading Trolvik nightly...",
-                                         [&](TransferProgress& progress) {
-                                             DownloadFile(url, zipPath, &progress, &notes, key);
-                                         });
+        frontEnd.RunDownloadBehindNotice(
+            "Please wait while downloading Trolvik nightly...", [&](TransferProgress& progress) {
+                DownloadFile(url, zipPath, &progress, &notes, key, cachedPackages);
+            });
     } catch (...) {
         log.insert(log.end(), notes.begin(), notes.end());
         throw;
@@ -78,7 +79,37 @@ void DownloadBehindNotice(UpdateFrontEnd& frontEnd, TRunLog& log, const std::str
     log.insert(log.end(), notes.begin(), notes.end());
 }
 
+// Whether name is that of a package of some revision, as GetZipFileName makes it.
+bool IsPackageName(std::string_view name) {
+    constexpr std::string_view kLead = "TRVK-win32-nightly-r";
+    constexpr std::string_view kEnding = ".zip";
+    if (!name.starts_with(kLead) || !name.ends_with(kEnding) ||
+        name.size() == kLead.size() + kEnding.size()) {
+        return false;
+    }
+    const std::string_view number =
+        name.substr(kLead.size(), name.size() - kLead.size() - kEnding.size());
+    return std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
+
+std::vector<std::string> TUpdater::CachedPackagesBesides(TRunLog& log,
+                                                         std::int32_t revision) const {
+    std::vector<std::string> packages;
+    for (const TRevisionSource source :
+         {FRevisionLookupSource, OtherSource(FRevisionLookupSource)}) {
+        const std::string directory = GetZipCacheDir(source);
+        for (const std::string& name : platform::FilesEndingIn(directory, ".zip")) {
+            const std::string path = directory + "\\" + name;
+            if (IsPackageName(name) && name != GetZipFileName(revision) &&
+                IsSoundPackage(log, path, FPackageKey)) {
+                packages.push_back(path);
+            }
+        }
+    }
+    return packages;
+}
 
 std::string TUpdater::GetZipCacheDir(TRevisionSource source) const {
     switch (source) {
@@ -111,13 +142,14 @@ void TUpdater::PrepareZipCache() const {
 void TUpdater::ClearZipCache(TRevisionSource source, const std::string& fetchedPackage) const {
     const std::string directory = GetZipCacheDir(source);
     const std::string fetched = directory + "\\" + fetchedPackage;
-    const std::array<std::string, 2> resumed = {KeptPartPath(fetched), KeptPartRecordPath(fetched)};
+    const std::array<std::string, 4> spared = {fetched, SignaturePath(fetched),
+                                               KeptPartPath(fetched), KeptPartRecordPath(fetched)};
     // The patterns of kept files are "*" and an ending.
     for (const std::string_view ending : {std::string_view(".zip"), kKeptSignaturePattern.substr(1),
                                           kKeptPartRecordPattern.substr(1), kFailedCheckEnding}) {
         for (const std::string& name : platform::FilesEndingIn(directory, ending)) {
             const std::string path = directory + "\\" + name;
-            if (fetchedPackage.empty() || std::ranges::find(resumed, path) == resumed.end()) {
+            if (fetchedPackage.empty() || std::ranges::find(spared, path) == spared.end()) {
                 platform::DeleteFileQuietly(path);
             }
         }
@@ -128,31 +160,34 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
     log.emplace_back("procedure MakeSureZipFileExist");
     PrepareZipCache();
     const std::string zipPath = GetZipFilePath(revision);
-    bool found = IsSoundPackage(log, zipPath, FPackageKey);
-    if (!found) {
-        // A record of an earlier failure belongs to the package that was there.
-        ForgetFailedCheck(zipPath);
+    if (IsSoundPackage(log, zipPath, FPackageKey)) {
+        log.emplace_back("Zip file found localy");
+        return;
+    }
+    // A record of an earlier failure belongs to the package that was there.
+    ForgetFailedCheck(zipPath);
+    // The older packages are cleared only once the new one is complete: until then they are what
+    // a download rebuilds it from, and what a failed one leaves for the next run.
+    const auto clearOlderPackages = [&] {
         if (FAutoClearZipCache) {
             ClearZipCache(FRevisionLookupSource, GetZipFileName(revision));
         }
-        const std::string other =
-            GetZipCacheDir(OtherSource(FRevisionLookupSource)) + "\\" + GetZipFileName(revision);
-        // A failed copy is not an error: the download below fetches the package instead.
-        found = IsSoundPackage(log, other, FPackageKey) && CopyPackage(other, zipPath);
-    }
-    if (found) {
+    };
+    const std::string other =
+        GetZipCacheDir(OtherSource(FRevisionLookupSource)) + "\\" + GetZipFileName(revision);
+    // A failed copy is not an error: the download below fetches the package instead.
+    if (IsSoundPackage(log, other, FPackageKey) && CopyPackage(other, zipPath)) {
         log.emplace_back("Zip file found localy");
+        clearOlderPackages();
         return;
     }
     const std::string url =
         std::string(server_addresses::kNightlyServer) + "/win32/" + GetZipFileName(revision);
     log.push_back("Download URL: " + url);
     log.push_back("Local file name: " + zipPath);
-    if (FAutoClearZipCache) {
-        ClearZipCache(FRevisionLookupSource, GetZipFileName(revision));
-    }
+    const std::vector<std::string> cachedPackages = CachedPackagesBesides(log, revision);
     try {
-        DownloadBehindNotice(FFrontEnd, log, url, zipPath, FPackageKey);
+        DownloadBehindNotice(FFrontEnd, log, url, zipPath, FPackageKey, cachedPackages);
     } catch (const TransferCancelled&) {
         // The user's own choice: no error to report, the run ends as when they choose to quit.
         throw EQuitException("User cancelled the download");
@@ -167,4 +202,5 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
                       error.what());
         throw;
     }
+    clearOlderPackages();
 }

@@ -223,6 +223,11 @@ void EndToEndRun::ServeResumablePackage(int revision, std::size_t size,
     nightly_.Serve("/win32/" + PackageName(revision), test_support::InTurn(answers));
 }
 
+void EndToEndRun::ServePackageBytesInRanges(int revision, const std::string& bytes) {
+    nightly_.Serve("/win32/" + PackageName(revision),
+                   test_support::WithByteRanges(bytes, "\"r" + std::to_string(revision) + "\""));
+}
+
 void EndToEndRun::ServePackageBytes(int revision, const std::string& bytes) {
     nightly_.Serve("/win32/" + PackageName(revision), Reply::Document(bytes));
 }

@@ -51,6 +51,8 @@ public:
     void ServePackageWithDataFiles(int revision, int dataFiles);
     // These bytes as the package of revision.
     void ServePackageBytes(int revision, const std::string& bytes);
+    // The same, served with an ETag and its ranges as a web server serves them.
+    void ServePackageBytesInRanges(int revision, const std::string& bytes);
     // The response head, then a body without end, as the package of revision.
     void ServeEndlessPackage(int revision, const std::string& head);
     // These bytes as the signature published beside the package of revision.

@@ -9,7 +9,8 @@ using namespace e2e;
 
 const std::vector<Scenario> kFailureScenarios{
     // The download notice's error first, then the program's error box at its end. Started by the
-    // setting instead of the switch; the outdated package in the cache is gone all the same.
+    // setting instead of the switch; the outdated package stays in the cache, for the next run to
+    // rebuild the new one from.
     {.name = "PackageNotOnTheServer",
      .installedGame = "r987",
      .settings = {.skipGUI = true, .skipChangeLog = true, .askBeforeUpdate = false},
@@ -27,7 +28,7 @@ const std::vector<Scenario> kFailureScenarios{
                 "Exception detected with message: HTTP/1.1 404 Not Found"}}),
      .gameAfter = "r987",
      .gameDirectoryAfter =
-         Join({CacheWith({}, {}), {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}}),
+         Join({CacheWith({988}, {}), {"TrolvikAutoUpdate.log", "changes.log", "trolvik.exe"}}),
      .downloadedPackages = {990}},
     // unzip.exe fails on the package: its message box, then a quiet end without an error box. The
     // package leaves the cache, so that a corrected one under the same revision is fetched.

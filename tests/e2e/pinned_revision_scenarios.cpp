@@ -76,8 +76,10 @@ TEST(PinnedRevisionTest, UnattendedRunsStayAtThePinnedRevisionUntilTheKeyIsGone)
         RunLogOf(run, kFollowing,
                  Join({CheckForUpdates(false, 990), InstalledRevision(988), RevisionsDiffer(),
                        UpdateWithoutAsking(), DownloadedOverCachedPackage("LastNightly", 988, 990),
-                       UnpackingEveryEntryChanged("LastNightly", 990, 2), kNotStarted})));
-    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990}));
+                       RangesNotServed(), UnpackingEveryEntryChanged("LastNightly", 990, 2),
+                       kNotStarted})));
+    // The package of 988 was asked to give what 990 shares with it.
+    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990, 990}));
     // The history of installs, for the way back.
     std::vector<std::pair<std::int32_t, bool>> installs;
     for (const InstallHistoryEntry& entry : ParseInstallHistory(test_support::ReadFileBytes(
@@ -120,7 +122,8 @@ TEST(PinnedRevisionTest, TheConfigurationWindowGoesBackAndFollowsTheLatestAgain)
     EXPECT_THAT(shown, testing::Contains("988"));
     ASSERT_EQ(run.WaitForProgramEnd(), 0u);
     EXPECT_EQ(run.InstalledGame(), "r988");
-    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990}));
+    // 990 was asked for its end first, to be rebuilt from 988; the way back finds 988 cached.
+    EXPECT_EQ(run.DownloadedPackages(), (std::vector<int>{988, 990, 990}));
     Settings pinned = keeping;
     pinned.pinnedRevision = 988;
     EXPECT_EQ(run.SavedSettings(), SettingsFileLines(pinned, run.GameDirectory()));

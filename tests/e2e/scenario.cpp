@@ -186,4 +186,10 @@ Lines CacheAfterInstall(const std::vector<int>& lastNightly,
         {CacheWith(lastNightly, coopPublicServer), {"AutoUpdateCache\\install_history.txt"}});
 }
 
+Lines RangesNotServed() {
+    static const Lines kLines{"Downloading the whole package instead of rebuilding it: the "
+                              "server does not serve ranges (HTTP/1.1 200 OK)"};
+    return kLines;
+}
+
 } // namespace e2e

@@ -104,6 +104,9 @@ Lines AskedAndAnsweredYes();
 Lines UpdateWithoutAsking();
 Lines DownloadedPackage(const std::string& cache, int revision);
 Lines PackageFoundInCache();
+// A package of another revision is in the cache, but the server answers its range request with
+// the whole package: it is downloaded whole.
+Lines RangesNotServed();
 Lines Unpacking(const std::string& cache, int revision);
 // The same, over a game that the program installed from the package of installed, still cached:
 // its entries are read before the download, and no entry of the new package is the same.

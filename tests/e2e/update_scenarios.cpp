@@ -24,15 +24,16 @@ const std::vector<Scenario> kQuestionScenarios{
      .settings = {.skipChangeLog = true},
      .arguments = "/auto",
      .packagesOnServer = {990},
-     // An outdated package, which the run clears away before it downloads.
+     // An outdated package, which the run clears away once the new one is complete; the server
+     // answers the range request for the new one's end with all of it, which is downloaded whole.
      .cachedPackages = {{"LastNightly", 987}},
      .windows = {kUpgradeQuestionYes},
      .runLog = Join({CheckForUpdates(false, 990), InstalledRevision(987), RevisionsDiffer(),
                      AskedAndAnsweredYes(), DownloadedPackage("LastNightly", 990),
-                     Unpacking("LastNightly", 990), GameStarted()}),
+                     RangesNotServed(), Unpacking("LastNightly", 990), GameStarted()}),
      .gameAfter = "r990",
      .gameDirectoryAfter = Join({CacheAfterInstall({990}, {}), kStartedGame}),
-     .downloadedPackages = {990}},
+     .downloadedPackages = {990, 990}},
     {.name = "UpgradeAnsweredYesWithDontAskTicked",
      .installedGame = "r987",
      .settings = {.skipChangeLog = true},

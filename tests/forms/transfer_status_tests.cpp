@@ -12,13 +12,14 @@ struct StatusCase {
     std::optional<std::uint64_t> total;
     double bytesPerSecond;
     std::string line;
+    std::optional<std::uint64_t> alreadyHere{};
 };
 
 class TransferStatusTest : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(TransferStatusTest, ShowsArrivedTotalAndSpeedInMegabytes) {
     const StatusCase& c = GetParam();
-    EXPECT_EQ(DescribeTransfer(c.received, c.total, c.bytesPerSecond), c.line);
+    EXPECT_EQ(DescribeTransfer(c.received, c.total, c.bytesPerSecond, c.alreadyHere), c.line);
 }
 
 const StatusCase kStatusCases[] = {
@@ -27,6 +28,11 @@ const StatusCase kStatusCases[] = {
     {"UnknownTotal", 12'345'678, std::nullopt, 4'100'000, "12.3 MB, 4.1 MB/s"},
     {"RoundsToOneDecimal", 949'999, 2'000'000, 60'000, "0.9 of 2.0 MB, 0.1 MB/s"},
     {"Gigabytes", 2'500'000'000, 5'000'000'000, 110'000'000, "2500.0 of 5000.0 MB, 110.0 MB/s"},
+    {"RebuiltFromTheCache", 6'200'000, 7'000'000, 4'100'000,
+     "6.2 MB of 7.0 MB (288 MB already here), 4.1 MB/s", 288'000'000},
+    {"LittleAlreadyHere", 1'000'000, 2'000'000, 0,
+     "1.0 MB of 2.0 MB (0.3 MB already here), 0.0 MB/s", 300'000},
+    {"NothingAlreadyHere", 0, 2'000'000, 0, "0.0 MB of 2.0 MB (0.0 MB already here), 0.0 MB/s", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, TransferStatusTest, testing::ValuesIn(kStatusCases),

@@ -4,9 +4,11 @@
 // end already at hand; the requests hold the fetches in order, each within the limits.
 
 #include "lookup/delta_plan.h"
+#include "lookup/ordered_rebuild.h"
 #include "lookup/package_rebuild.h"
 #include "lookup/range_requests.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -84,6 +86,66 @@ void Check(const DeltaPlan& plan, const NewPackage& package,
     }
 }
 
+// The package's byte at offset, as the server has it.
+char ServerByte(std::uint64_t offset) {
+    return static_cast<char>('A' + offset % 23);
+}
+
+// Copies from the cache write 'c', the server's bytes are what ServerByte says.
+class Collected : public RebuildOutput {
+public:
+    void Copy(const RebuildStep& step) override {
+        bytes.append(static_cast<std::size_t>(step.target.length), 'c');
+    }
+    void Write(std::string_view piece) override { bytes += piece; }
+
+    std::string bytes;
+};
+
+// Sends every byte of the package as the server has it, in order, in pieces of sizes the input
+// gives, some of them again and some ahead of their turn: the package comes out whole, each byte
+// from where the plan takes it.
+void CheckWrittenInOrder(const DeltaPlan& plan, Numbers& numbers) {
+    constexpr std::uint64_t kLargestWritten = 1U << 16U;
+    if (plan.packageSize > kLargestWritten) {
+        return;
+    }
+    std::string server(static_cast<std::size_t>(plan.packageSize), ' ');
+    std::string expected;
+    for (std::size_t at = 0; at < server.size(); ++at) {
+        server[at] = ServerByte(at);
+    }
+    const std::vector<RebuildStep> steps = RebuildOrder(plan);
+    for (const RebuildStep& step : steps) {
+        expected += step.from == RebuildStep::From::Cache
+                        ? std::string(static_cast<std::size_t>(step.target.length), 'c')
+                        : server.substr(static_cast<std::size_t>(step.target.offset),
+                                        static_cast<std::size_t>(step.target.length));
+    }
+    Collected output;
+    OrderedRebuild rebuild(steps, output);
+    const auto piece = [&server](std::uint64_t from, std::uint64_t length) {
+        return std::string_view(server).substr(static_cast<std::size_t>(from),
+                                               static_cast<std::size_t>(length));
+    };
+    for (std::uint64_t at = 0; at < plan.packageSize;) {
+        const std::uint64_t length = numbers.Below(300, 2) + 1;
+        if (numbers.Take(1) % 5 == 0 && at + length < plan.packageSize) {
+            static_cast<void>(rebuild.Receive(at + length, piece(at + length, length)));
+        }
+        static_cast<void>(rebuild.Receive(at, piece(at, length)));
+        if (numbers.Take(1) % 7 == 0) {
+            static_cast<void>(rebuild.Receive(at, piece(at, length)));
+        }
+        at += length;
+    }
+    rebuild.CopyWhatFollows();
+    if (output.bytes != expected || !rebuild.Whole() || rebuild.Written() != plan.packageSize ||
+        !rebuild.Unwritten(plan.fetches).empty()) {
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -118,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (decision.plan) {
         Check(*decision.plan, package, cached, limits.requests);
+        CheckWrittenInOrder(*decision.plan, numbers);
     }
     return 0;
 }

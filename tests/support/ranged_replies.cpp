@@ -2,6 +2,7 @@
 
 #include "platform/text_rules.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -88,6 +89,61 @@ Reply AnswerWithRanges(const std::string& request, const std::string& package,
         return RestOfPackage(package, *from, headers);
     }
     return WholePackage(package, headers);
+}
+
+std::vector<AskedRange> AskedRanges(const std::string& value, std::size_t size) {
+    std::vector<AskedRange> ranges;
+    const std::string list = value.substr(value.find('=') + 1);
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string one = list.substr(at, comma - at);
+        const std::size_t dash = one.find('-');
+        if (dash == 0) {
+            const std::size_t count = std::min<std::size_t>(std::stoull(one.substr(1)), size);
+            ranges.push_back({size - count, size - 1});
+        } else {
+            ranges.push_back({std::stoull(one.substr(0, dash)), std::stoull(one.substr(dash + 1))});
+        }
+        at = comma + 1;
+    }
+    return ranges;
+}
+
+Reply OneRangeOfPackage(const std::string& package, const std::string& etag, AskedRange range) {
+    return Reply::Raw("HTTP/1.1 206 Partial Content\r\nETag: " + etag +
+                      "\r\nContent-Range: bytes " + std::to_string(range.first) + "-" +
+                      std::to_string(range.last) + "/" + std::to_string(package.size()) +
+                      "\r\nContent-Length: " + std::to_string(range.last - range.first + 1) +
+                      "\r\n\r\n" + package.substr(range.first, range.last - range.first + 1));
+}
+
+Reply RangesOfPackage(const std::string& package, const std::string& etag,
+                      const std::vector<AskedRange>& ranges) {
+    std::string body;
+    for (const AskedRange& range : ranges) {
+        body += "\r\n--PART\r\nContent-Type: application/zip\r\nContent-Range: bytes " +
+                std::to_string(range.first) + "-" + std::to_string(range.last) + "/" +
+                std::to_string(package.size()) + "\r\n\r\n" +
+                package.substr(range.first, range.last - range.first + 1);
+    }
+    body += "\r\n--PART--\r\n";
+    return Reply::Raw("HTTP/1.1 206 Partial Content\r\nETag: " + etag +
+                      "\r\nContent-Type: multipart/byteranges; boundary=PART\r\n"
+                      "Content-Length: " +
+                      std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+Handler WithByteRanges(const std::string& package, const std::string& etag) {
+    return [package, etag](const std::string& request) {
+        const std::optional<std::string> range = RequestHeader(request, "Range");
+        const std::optional<std::string> ifRange = RequestHeader(request, "If-Range");
+        if (!range || (ifRange && *ifRange != etag)) {
+            return WholePackage(package, {"ETag: " + etag});
+        }
+        const std::vector<AskedRange> ranges = AskedRanges(*range, package.size());
+        return ranges.size() == 1 ? OneRangeOfPackage(package, etag, ranges.front())
+                                  : RangesOfPackage(package, etag, ranges);
+    };
 }
 
 Handler Always(const Reply& reply) {

@@ -37,6 +37,28 @@ namespace test_support {
 [[nodiscard]] Reply AnswerWithRanges(const std::string& request, const std::string& package,
                                      const std::string& etag);
 
+// The first and last byte of each range of a Range header's value ("bytes=0-9,20-29",
+// "bytes=-100") for a package of size bytes.
+struct AskedRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+[[nodiscard]] std::vector<AskedRange> AskedRanges(const std::string& value, std::size_t size);
+
+// "206 Partial Content" with one range of the package, its Content-Range and ETag: etag.
+[[nodiscard]] Reply OneRangeOfPackage(const std::string& package, const std::string& etag,
+                                      AskedRange range);
+
+// "206 Partial Content" with the ranges of the package as multipart/byteranges, in the order
+// given, and ETag: etag.
+[[nodiscard]] Reply RangesOfPackage(const std::string& package, const std::string& etag,
+                                    const std::vector<AskedRange>& ranges);
+
+// Answers as a web server does: a request with a Range header, without If-Range or with one that
+// names etag, gets those ranges (one part, or several in multipart/byteranges), every other
+// request the whole package, each with ETag: etag.
+[[nodiscard]] Handler WithByteRanges(const std::string& package, const std::string& etag);
+
 // Answers every request with reply.
 [[nodiscard]] Handler Always(const Reply& reply);
 

@@ -104,8 +104,9 @@ TEST_F(PackageResumeTest, APartLeftByAFailedRunIsKeptThroughTheCleanerAndResumed
     EXPECT_EQ(CacheEntries(), (std::vector<std::string>{"TRVK-win32-nightly-r987.zip.part.txt",
                                                         "TRVK-win32-nightly-r987.zip.part.zip"}));
 
-    // The next run: the cleaner sweeps an older package, but not the part.
-    test_support::WriteFileBytes(CacheDirectory() + "\\TRVK-win32-nightly-r986.zip", "older");
+    // The next run: a damaged older package goes, the part stays and is resumed.
+    const std::string older = CacheDirectory() + "\\TRVK-win32-nightly-r986.zip";
+    test_support::WriteFileBytes(older, "older");
     server_.Serve("/win32/TRVK-win32-nightly-r987.zip", test_support::WithRanges(kPackage, kEtag));
     const std::size_t requestsBefore = server_.Requests().size();
     TRunLog next;
@@ -114,6 +115,9 @@ TEST_F(PackageResumeTest, APartLeftByAFailedRunIsKeptThroughTheCleanerAndResumed
 
     EXPECT_THAT(next, ElementsAre("procedure MakeSureZipFileExist", "Download URL: " + url_,
                                   "Local file name: " + updater_.GetZipFilePath(987),
+                                  "Damaged zip file deleted from the cache: \"" + older +
+                                      "\" Reason: It is not a whole zip archive: it is too "
+                                      "short to be a zip archive",
                                   "Resuming download at byte " + kHalf));
     EXPECT_EQ(CacheEntries(), std::vector<std::string>{"TRVK-win32-nightly-r987.zip"});
     EXPECT_TRUE(test_support::ReadFileBytes(updater_.GetZipFilePath(987)) == kPackage);

@@ -231,7 +231,7 @@ struct CopyCase {
 class CopyFromOtherSourceTest : public LocalPackageTest,
                                 public testing::WithParamInterface<CopyCase> {};
 
-TEST_P(CopyFromOtherSourceTest, ClearsTheCurrentDirectoryThenCopiesAndKeepsTheOriginal) {
+TEST_P(CopyFromOtherSourceTest, CopiesThenClearsTheCurrentDirectoryAndKeepsTheOriginal) {
     updater_.FRevisionLookupSource = GetParam().current;
     const TRevisionSource other =
         GetParam().current == rsLastNightly ? rsCoopPublicServer : rsLastNightly;
@@ -278,15 +278,18 @@ protected:
     LoopbackHttpServer server_{test_support::CompiledInPort(server_addresses::kNightlyServer)};
 };
 
-TEST_F(DownloadPackageTest, DownloadsTheMissingPackageAfterClearingTheCurrentDirectory) {
+TEST_F(DownloadPackageTest, DownloadsTheMissingPackageThenClearsTheCurrentDirectory) {
     server_.Serve("/win32/TRVK-win32-nightly-r0.zip", Reply::Document(kPackage));
-    WriteFileBytes(LastNightly("TRVK-win32-nightly-r3.zip"), "older");
+    // An older package, which the download asks to rebuild the new one from.
+    WriteFileBytes(LastNightly("TRVK-win32-nightly-r3.zip"), kPackage);
 
     updater_.MakeSureZipFileExist(log_, 0);
 
     EXPECT_THAT(log_, ElementsAre("procedure MakeSureZipFileExist",
                                   "Download URL: " + PackageUrl("TRVK-win32-nightly-r0.zip"),
-                                  "Local file name: " + LastNightly("TRVK-win32-nightly-r0.zip")));
+                                  "Local file name: " + LastNightly("TRVK-win32-nightly-r0.zip"),
+                                  "Downloading the whole package instead of rebuilding it: the "
+                                  "server does not serve ranges (HTTP/1.1 200 OK)"));
     EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
               std::vector<std::string>{"TRVK-win32-nightly-r0.zip"});
     EXPECT_EQ(ReadFileBytes(LastNightly("TRVK-win32-nightly-r0.zip")), kPackage);
@@ -295,7 +298,7 @@ TEST_F(DownloadPackageTest, DownloadsTheMissingPackageAfterClearingTheCurrentDir
 }
 
 TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
-    WriteFileBytes(LastNightly("TRVK-win32-nightly-r3.zip"), "older");
+    WriteFileBytes(LastNightly("TRVK-win32-nightly-r3.zip"), kPackage);
     const std::string url = PackageUrl("TRVK-win32-nightly-r987.zip");
     const std::string reason = "HTTP/1.1 404 Not Found";
     std::vector<std::string> logAtMessage;
@@ -314,7 +317,9 @@ TEST_F(DownloadPackageTest, AFailedRequestIsLoggedShownAndRaisedAgain) {
                             FrontEndCall{FrontEndCall::Kind::Message, "",
                                          "ERROR: Failed to download file: " + url +
                                              ". \n\r\r\nInternal error message: " + reason}));
-    EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")), std::vector<std::string>{});
+    // The older package stays for the next run: the cache is cleared once a new one is complete.
+    EXPECT_EQ(Entries(Game("\\AutoUpdateCache\\LastNightly")),
+              std::vector<std::string>{"TRVK-win32-nightly-r3.zip"});
 }
 
 // A bare carriage return of the server's would start a line of its own in the run log and in the
