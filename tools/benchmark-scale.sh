@@ -27,23 +27,14 @@ for tool in curl unzip; do
     command -v $tool >/dev/null || { echo "benchmark-scale.sh needs $tool" >&2; exit 1; }
 done
 
-cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-port_of() { sed 's/.*:\([0-9]*\)$/\1/' <<<"$1"; }
-nightly_port=$(port_of "$(cached TRVKAU_NIGHTLY_SERVER)")
-public_port=$(port_of "$(cached TRVKAU_PUBLIC_SERVER)")
-self_port=$(port_of "$(cached TRVKAU_SELF_SERVER)")
+source tools/benchmark/installed_program.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/benchmark-scale.XXXXXX")
-servers=()
 cleanup() {
-    for pid in "${servers[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    stop_python_servers
     rm -rf "$work"
 }
 trap cleanup EXIT
-windows_path() { echo "Z:${1//\//\\}"; }
 package_name=TRVK-win32-nightly-r990.zip
 
 mkdir -p "$work/served/win32" "$work/served/devs"
@@ -68,13 +59,9 @@ package=$work/served/win32/$package_name
 bytes=$(stat -c %s "$package")
 
 # The three servers, each a directory server on its port.
-for port in "$nightly_port" "$public_port" "$self_port"; do
-    python3 -m http.server --bind 127.0.0.1 --directory "$work/served" "$port" >/dev/null 2>&1 &
-    servers+=($!)
-done
-for _ in $(seq 100); do
-    curl -sf "http://127.0.0.1:$nightly_port/devs/rev" >/dev/null && break
-    sleep 0.1
+nightly_port=$(server_port TRVKAU_NIGHTLY_SERVER)
+for server in TRVKAU_NIGHTLY_SERVER TRVKAU_PUBLIC_SERVER TRVKAU_SELF_SERVER; do
+    serve_with_python "$(server_port $server)" "$work/served"
 done
 
 seconds_of() {
@@ -91,21 +78,18 @@ native_unpack=$(seconds_of unzip -qq -o "$package" -d "$work/native")
 rm -rf "$work/native"
 
 # The game of r987 in its folder; the settings point at it and ask nothing.
-mkdir -p "$work/game" "$work/run"
+mkdir -p "$work/game"
 cp "$build/tests/e2e/games/r987/trolvik.exe" "$work/game/"
-printf '[Paths]\r\nTrolvikDir=%s\r\n[SelfUpdate]\r\nCheckForSelfUpdates=0\r\n[Other]\r\nAskBeforeOverwrite=0\r\nAutoClearZipCache=1\r\nSkipGUI=1\r\nSkipChangeLog=1\r\nShouldTrolvikBeStarted=0\r\nAlwaysUpdateTrolvikWhenPossible=0\r\n[Revision]\r\nRevisionLookupSource=0\r\n' \
-    "$(windows_path "$work/game")" >"$work/run/TrolvikAutoUpdate.ini"
+write_unattended_settings "$work/run" "$work/game"
 cached_package=$work/game/AutoUpdateCache/LastNightly/$package_name
-line=$(cd "$work/run" && "$build/wine-run" "$build/tools/benchmark/scale_benchmark.exe" \
-    "$(windows_path "$build/tests/e2e/installed/TrolvikAutoUpdate.exe")" \
-    "$(windows_path "$cached_package")" "$bytes" | tr -d '\r')
+line=$(run_watched_program "$work/run" "$cached_package" "$bytes")
 log=$(tr -d '\r' <"$work/game/TrolvikAutoUpdate.log")
 if [[ $line != *status=0* ]] || ! cmp -s "$work/game/data/big.bin" <(unzip -p "$package" data/big.bin); then
     echo "the run did not install the package: $line" >&2
     echo "$log" | tail -5 >&2
     exit 1
 fi
-field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$line"; }
+field() { watched_field "$1" "$line"; }
 rm -f "$package"
 check_line=$("$build/wine-run" "$build/tools/benchmark/zip_check_benchmark.exe" \
     "$(windows_path "$cached_package")" "$(windows_path "$work/game")" | tr -d '\r')

@@ -1,18 +1,23 @@
 #!/bin/bash
-# Serves a folder over http on a loopback port chosen at run time, with Debian's nginx or lighttpd
-# as a user's web server would, for tests and benchmarks of range requests.
+# Serves a folder over http on a loopback port, with Debian's nginx or lighttpd as a user's web
+# server would, for tests and benchmarks of range requests.
 #
-#   tools/serve-folder.sh start nginx|lighttpd FOLDER STATE [RATE]
-#       starts the server in the background; STATE (made when missing) keeps its configuration,
-#       logs and process id, and STATE/port the port. RATE (as nginx's limit_rate takes it: bytes,
-#       or with k or m, for example 20m) limits what each connection is sent per second.
+#   tools/serve-folder.sh start [--port PORT] nginx|lighttpd FOLDER STATE [RATE]
+#       starts the server in the background on PORT, or on a port chosen at run time; STATE (made
+#       when missing) keeps its configuration, logs and process id, and STATE/port the port. RATE
+#       (as nginx's limit_rate takes it: bytes, or with k or m, for example 20m) limits what each
+#       connection is sent per second. STATE/access.log gets a line a request, in the server's
+#       own words: for nginx "END SECONDS BYTES STATUS "REQUEST" "RANGE"" (END in seconds since
+#       1970, SECONDS what the request took), for lighttpd "BEGIN END BYTES STATUS "REQUEST"
+#       "RANGE"" (BEGIN and END in milliseconds since 1970; lighttpd writes the lines once it
+#       stops). BYTES counts the response's head too.
 #   tools/serve-folder.sh stop STATE
 #       stops the server that start left in STATE.
 set -euo pipefail
 me=$(basename "$0")
 
 usage() {
-    sed -n '4,11s/^# \{0,1\}//p' "$0" >&2
+    sed -n '4,16s/^# \{0,1\}//p' "$0" >&2
     exit 2
 }
 
@@ -49,7 +54,8 @@ pid $state/server.pid;
 error_log $state/error.log;
 events { worker_connections 64; }
 http {
-    access_log $state/access.log;
+    log_format timed '\$msec \$request_time \$bytes_sent \$status "\$request" "\$http_range"';
+    access_log $state/access.log timed;
     client_body_temp_path $state/temp/body;
     proxy_temp_path $state/temp/proxy;
     fastcgi_temp_path $state/temp/fastcgi;
@@ -84,6 +90,9 @@ server.port = $port
 server.pid-file = "$state/server.pid"
 server.errorlog = "$state/error.log"
 mimetype.assign = (".zip" => "application/zip", ".txt" => "text/plain")
+server.modules += ("mod_accesslog")
+accesslog.filename = "$state/access.log"
+accesslog.format = "%{begin:msec}t %{end:msec}t %O %>s \\"%r\\" \\"%{Range}i\\""
 CONF
     if [[ -n $rate ]]; then
         echo "connection.kbytes-per-second = $(kilobytes "$rate")" >>"$state/lighttpd.conf"
@@ -91,13 +100,18 @@ CONF
 }
 
 start() {
+    local port=""
+    if [[ ${1:-} == --port ]]; then
+        (($# >= 2)) || usage
+        port=$2
+        shift 2
+    fi
     (($# >= 3)) || usage
     local server=$1 folder state rate=${4:-}
     folder=$(realpath "$2")
     mkdir -p "$3"
     state=$(realpath "$3")
-    local port
-    port=$(free_port)
+    [[ -n $port ]] || port=$(free_port)
     case $server in
     nginx)
         write_nginx_conf "$folder" "$state" "$port" "$rate"

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """A loopback relay that adds a round trip, so that a benchmark on loopback meets a real line.
 
-    delay_relay.py TARGET_PORT ROUND_TRIP_MS PORT_FILE
+    delay_relay.py TARGET_PORT ROUND_TRIP_MS PORT_FILE [LISTEN_PORT]
 
-listens on a loopback port that the system picks, writes it into PORT_FILE, and relays every
-connection to 127.0.0.1:TARGET_PORT, holding the bytes of each direction for half of ROUND_TRIP_MS
-before it passes them on. It runs until it is stopped.
+listens on loopback port LISTEN_PORT, or on one that the system picks, writes it into PORT_FILE once
+it listens, and relays every connection to 127.0.0.1:TARGET_PORT, holding the bytes of each
+direction for half of ROUND_TRIP_MS before it passes them on. It runs until it is stopped.
 """
 
 import asyncio
@@ -53,7 +53,8 @@ async def main():
         await asyncio.gather(forward(client_reader, server_writer, delay),
                              forward(server_reader, client_writer, delay))
 
-    server = await asyncio.start_server(relay, "127.0.0.1", 0)
+    listen = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+    server = await asyncio.start_server(relay, "127.0.0.1", listen)
     with open(sys.argv[3], "w") as port_file:
         port_file.write(f"{server.sockets[0].getsockname()[1]}\n")
     async with server:

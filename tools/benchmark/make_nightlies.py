@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the nightlies that tools/benchmark-delta.sh fetches from one another.
 
-    make_nightlies.py FOLDER
+    make_nightlies.py FOLDER GAMES
 
 writes into FOLDER, packed by Info-ZIP's zip as a publisher's script would pack a build folder
 (entries in the order of their sorted paths, with the time-stamp fields zip writes):
@@ -13,9 +13,12 @@ writes into FOLDER, packed by Info-ZIP's zip as a publisher's script would pack 
     TRVK-win32-nightly-r1002.zip   the same contents as r1001, but every entry's time stamp new
                                    (a build that writes every file again)
 
-and beside each package its central directory as a table (<package>.entries.tsv): name, CRC-32,
-packed size, size, method, flags, local header offset and where the local header says the packed
-data begins, one entry a line, after a first line with the offset of the central directory. The contents are the same on every run.
+Each trolvik.exe begins with GAMES/<revision>/trolvik.exe, a game whose version resource names the
+nightly's revision, so that the updater can tell which one is installed. Beside each package its
+central directory as a table (<package>.entries.tsv): name, CRC-32, packed size, size, method,
+flags, local header offset and where the local header says the packed data begins, one entry a
+line, after a first line with the offset of the central directory. The contents are the same on
+every run.
 """
 
 import os
@@ -89,12 +92,13 @@ def newer_files(older):
     return files, changed
 
 
-def write_tree(folder, files, version_of, time_of):
+def write_tree(folder, files, version_of, time_of, game):
     for name, size in files.items():
         path = os.path.join(folder, name)
         os.makedirs(os.path.dirname(path) or folder, exist_ok=True)
         with open(path, "wb") as out:
-            out.write(content(name, version_of(name), size))
+            start = game if name == "trolvik.exe" else b""
+            out.write(start + content(name, version_of(name), size - len(start)))
         os.utime(path, (time_of(name), time_of(name)))
 
 
@@ -117,7 +121,7 @@ def pack(folder, files, package):
 
 
 def main():
-    out = sys.argv[1]
+    out, games = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
     older = older_files()
     newer, changed = newer_files(older)
@@ -130,7 +134,8 @@ def main():
     ]
     for revision, files, version_of, time_of in plans:
         with tempfile.TemporaryDirectory(dir=out) as folder:
-            write_tree(folder, files, version_of, time_of)
+            with open(os.path.join(games, revision, "trolvik.exe"), "rb") as game:
+                write_tree(folder, files, version_of, time_of, game.read())
             pack(folder, files, os.path.join(out, f"TRVK-win32-nightly-{revision}.zip"))
     print(f"{len(older)} entries, then {len(newer)}: {len(changed)} changed or added, "
           f"{REMOVED} removed")

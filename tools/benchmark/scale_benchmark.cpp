@@ -1,15 +1,17 @@
 // Runs the installed program once, as `TrolvikAutoUpdate.exe /auto` in the current directory,
 // where its settings are, and watches it from outside: its peak working set, read every 20 ms, and
 // the moments at which each stage of the update ends, as seen in the file system and the process
-// list. Prints one line for tools/benchmark-scale.sh:
+// list. Prints one line for tools/benchmark-scale.sh and tools/benchmark-delta.sh:
 //
 //   download=S check=S before_unzip=S unzip=S after_unzip=S peak_working_set_mb=M status=N
+//   started=T
 //
 // download ends when the part file holds all bytes of the package; check when the package has its
 // own name (it is renamed only once it has passed); before_unzip is the time from there to the
 // start of unzip.exe (the check before unpacking, the wait for a running game); unzip ends with the
 // tool's process; after_unzip is the rest of the run (the check after unpacking, the full progress
-// bar's half second, the run log).
+// bar's half second, the run log). started is the wall-clock time of the program's start, in
+// seconds since 1970, to set the stages against what a server logged.
 //
 //   scale_benchmark PROGRAM PACKAGE_PATH PACKAGE_SIZE
 
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     const Clock::time_point start = Clock::now();
+    const std::chrono::duration<double> startedAt =
+        std::chrono::system_clock::now().time_since_epoch();
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &started)) {
         std::fprintf(stderr, "scale_benchmark: cannot start %s\n", program.c_str());
@@ -133,9 +137,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("download=%.3f check=%.3f before_unzip=%.3f unzip=%.3f after_unzip=%.3f "
-                "peak_working_set_mb=%.1f status=%lu\n",
+                "peak_working_set_mb=%.1f status=%lu started=%.3f\n",
                 Seconds(start, downloaded), Seconds(downloaded, checked),
                 Seconds(checked, unzipStarted), Seconds(unzipStarted, unzipEnded),
-                Seconds(unzipEnded, end), static_cast<double>(peak) / (1024.0 * 1024.0), status);
+                Seconds(unzipEnded, end), static_cast<double>(peak) / (1024.0 * 1024.0), status,
+                startedAt.count());
     return 0;
 }

@@ -1,6 +1,7 @@
 /* Stands in for the game in tools/benchmark-start.sh, a program without a console as the game is:
    tells the waiting benchmark that it runs, by setting the benchmark's named event, and ends at
-   once. The updater starts the game without arguments, so the event's name is fixed. */
+   once. The updater starts the game without arguments, so the event's name is fixed. The
+   nightlies of tools/benchmark-delta.sh carry it as their game, never started there. */
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
