@@ -36,7 +36,7 @@
 #
 #   tools/benchmark-delta.sh [RATE]      (default 20m, as nginx's limit_rate takes it)
 #
-# It takes about a quarter of an hour at 20m. The packages are made once into build/delta-benchmark
+# It takes seven to ten minutes at 20m. The packages are made once into build/delta-benchmark
 # (about 1.2 GB) and kept there; the game folders of the runs (about 2 GB) are deleted at the end.
 # The ports are those of the windows build directory's server addresses.
 set -euo pipefail
