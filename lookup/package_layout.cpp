@@ -1,21 +1,14 @@
 #include "lookup/package_layout.h"
 
+#include "lookup/zip_format.h"
+
 #include <string>
 
 namespace {
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint16_t kEncryptedFlag = 1U << 0U;
 constexpr std::uint16_t kDataDescriptorFlag = 1U << 3U;
 constexpr std::uint16_t kStrongEncryptionFlag = 1U << 6U;
-
-std::uint32_t LittleEndian(const std::string& bytes, std::size_t offset, std::size_t width) {
-    std::uint32_t value = 0;
-    for (std::size_t index = width; index > 0; --index) {
-        value = (value << 8U) | static_cast<unsigned char>(bytes[offset + index - 1]);
-    }
-    return value;
-}
 
 } // namespace
 
@@ -33,11 +26,11 @@ std::optional<std::uint64_t> LocalDataOffset(ArchiveBytes& archive, std::uint64_
         return std::nullopt;
     }
     const std::string header = archive.Read(headerOffset, kLocalHeaderFixedSize);
-    if (LittleEndian(header, 0, 4) != kLocalHeaderSignature) {
+    if (U32(header, 0) != kLocalHeaderSignature) {
         return std::nullopt;
     }
-    const std::uint64_t dataOffset = headerOffset + kLocalHeaderFixedSize +
-                                     LittleEndian(header, 26, 2) + LittleEndian(header, 28, 2);
+    const std::uint64_t dataOffset =
+        headerOffset + kLocalHeaderFixedSize + U16(header, 26) + U16(header, 28);
     if (dataOffset > size) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/zip_archive_check.h"
+#include "lookup/zip_format.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,9 +10,6 @@
 // One entry of a package's central directory: what tells whether two packages hold the same packed
 // bytes for it and where they lie.
 using PackageEntry = ZipDirectoryEntry;
-
-// The fixed part of a local header, before its name and extra field.
-inline constexpr std::uint64_t kLocalHeaderFixedSize = 30;
 
 // Traditional or strong encryption: the packed bytes depend on a key and a random header, so the
 // same name, checksum and sizes say nothing about them.

@@ -1,50 +1,19 @@
 #include "lookup/zip_archive_check.h"
 
 #include "lookup/crc32.h"
+#include "lookup/zip_format.h"
 #include "platform/exception.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
-constexpr std::uint32_t kZip64EndRecordSignature = 0x06064b50;
-constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
-
-constexpr std::size_t kEndRecordSize = 22;
-constexpr std::size_t kMaxCommentSize = 0xffff;
-constexpr std::size_t kZip64LocatorSize = 20;
-constexpr std::size_t kZip64EndRecordSize = 56;
-constexpr std::size_t kCentralHeaderSize = 46;
-constexpr std::size_t kLocalHeaderSize = 30;
-constexpr std::uint16_t kZip64ExtraId = 0x0001;
 constexpr std::uint16_t kUnicodePathExtraId = 0x7075;
 constexpr std::uint32_t kUtf8NameFlag = 1U << 11U;
-
-std::uint64_t LittleEndian(std::string_view bytes, std::size_t offset, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t index = width; index > 0; --index) {
-        value = (value << 8U) | static_cast<unsigned char>(bytes[offset + index - 1]);
-    }
-    return value;
-}
-
-std::uint32_t U16(std::string_view bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(LittleEndian(bytes, offset, 2));
-}
-
-std::uint32_t U32(std::string_view bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(LittleEndian(bytes, offset, 4));
-}
-
-std::uint64_t U64(std::string_view bytes, std::size_t offset) {
-    return LittleEndian(bytes, offset, 8);
-}
 
 // Where the central directory lies and what it should hold, as the end records say.
 struct DirectoryEnd {
@@ -76,25 +45,6 @@ struct CentralEntry {
     std::uint64_t localHeaderOffset = 0;
     std::optional<std::string> unicodePath;
 };
-
-constexpr std::uint32_t kAllOnes16 = 0xffff;
-constexpr std::uint32_t kAllOnes32 = 0xffffffff;
-
-// The fields of an extra field block by block, as long as each block fits: a block that does not
-// ends the walk, as it ends the unzip tool's.
-template <typename Visit> void WalkExtraFields(std::string_view extra, Visit visit) {
-    for (std::size_t at = 0; extra.size() - at >= 4;) {
-        const std::uint32_t id = U16(extra, at);
-        const std::size_t size = U16(extra, at + 2);
-        if (extra.size() - at - 4 < size) {
-            return;
-        }
-        if (!visit(id, extra.substr(at + 4, size))) {
-            return;
-        }
-        at += 4 + size;
-    }
-}
 
 // The UTF-8 name of the Info-ZIP Unicode Path fields, read as the unzip tool reads them: a field
 // of a version it does not know, or whose checksum is not that of the plain name (a program renamed
@@ -186,14 +136,16 @@ bool ApplyZip64Extra(CentralEntry& entry) {
     return whole && !(needed && !found);
 }
 
+// Takes each entry the check has passed, with the bytes of its record in the central directory.
+using CollectEntry = std::function<void(ZipDirectoryEntry entry, std::string_view record)>;
+
 class Checker {
 public:
-    // Collects the entries into entries, when given, as it checks them; without localHeaders,
-    // the local headers and packed data are taken to be as the directory says.
-    explicit Checker(ArchiveBytes& archive, std::vector<ZipDirectoryEntry>* entries = nullptr,
-                     bool localHeaders = true)
-        : archive_(archive), size_(archive.Size()), entries_(entries), localHeaders_(localHeaders) {
-    }
+    // Hands the entries to collect, when given, as it checks them; without localHeaders, the
+    // local headers and packed data are taken to be as the directory says.
+    explicit Checker(ArchiveBytes& archive, CollectEntry collect = {}, bool localHeaders = true)
+        : archive_(archive), size_(archive.Size()), collect_(std::move(collect)),
+          localHeaders_(localHeaders) {}
 
     // Where the central directory begins, once Defect has found it.
     [[nodiscard]] std::uint64_t DirectoryOffset() const { return directoryOffset_; }
@@ -289,6 +241,7 @@ private:
         const std::string directory = archive_.Read(end.offset, static_cast<std::size_t>(end.size));
         std::size_t at = 0;
         for (std::uint64_t index = 0; index < end.entries; ++index) {
+            const std::size_t recordStart = at;
             CentralEntry entry;
             if (!ReadCentralEntry(directory, at, entry)) {
                 return "its central directory is damaged or holds fewer entries than its end "
@@ -303,8 +256,9 @@ private:
                 !defect.empty()) {
                 return defect;
             }
-            if (entries_ != nullptr) {
-                entries_->push_back(Describe(entry, std::move(name)));
+            if (collect_) {
+                collect_(Describe(entry, std::move(name)),
+                         std::string_view(directory).substr(recordStart, at - recordStart));
             }
         }
         if (at != directory.size()) {
@@ -348,21 +302,21 @@ private:
         std::string damaged =
             "the data of \"" + std::string(entry.name) + "\" is missing or damaged";
         if (entry.localHeaderOffset > directoryOffset ||
-            directoryOffset - entry.localHeaderOffset < kLocalHeaderSize) {
+            directoryOffset - entry.localHeaderOffset < kLocalHeaderFixedSize) {
             return damaged;
         }
         // The local header usually repeats the directory's name and extra field: one read.
         const std::uint64_t room = directoryOffset - entry.localHeaderOffset;
-        std::string header =
-            archive_.Read(entry.localHeaderOffset,
-                          static_cast<std::size_t>(std::min<std::uint64_t>(
-                              room, kLocalHeaderSize + entry.name.size() + entry.extra.size())));
+        std::string header = archive_.Read(
+            entry.localHeaderOffset,
+            static_cast<std::size_t>(std::min<std::uint64_t>(
+                room, kLocalHeaderFixedSize + entry.name.size() + entry.extra.size())));
         if (U32(header, 0) != kLocalHeaderSignature) {
             return damaged;
         }
         const std::size_t nameSize = U16(header, 26);
         const std::size_t extraSize = U16(header, 28);
-        const std::uint64_t headerSize = kLocalHeaderSize + nameSize + extraSize;
+        const std::uint64_t headerSize = kLocalHeaderFixedSize + nameSize + extraSize;
         if (headerSize > room || room - headerSize < entry.compressedSize) {
             return damaged;
         }
@@ -370,8 +324,9 @@ private:
             header = archive_.Read(entry.localHeaderOffset, static_cast<std::size_t>(headerSize));
         }
         const std::string_view local(header);
-        if (ReadName(local.substr(kLocalHeaderSize, nameSize),
-                     local.substr(kLocalHeaderSize + nameSize, extraSize), entry.flags) != name) {
+        if (ReadName(local.substr(kLocalHeaderFixedSize, nameSize),
+                     local.substr(kLocalHeaderFixedSize + nameSize, extraSize),
+                     entry.flags) != name) {
             return "the local header of \"" + std::string(entry.name) + "\" gives it another name";
         }
         return {};
@@ -379,7 +334,7 @@ private:
 
     ArchiveBytes& archive_;
     std::uint64_t size_;
-    std::vector<ZipDirectoryEntry>* entries_;
+    CollectEntry collect_;
     bool localHeaders_;
     std::uint64_t directoryOffset_ = 0;
 };
@@ -392,7 +347,10 @@ std::string ZipArchiveDefect(ArchiveBytes& archive) {
 
 std::vector<ZipDirectoryEntry> ZipDirectoryEntries(ArchiveBytes& archive) {
     std::vector<ZipDirectoryEntry> entries;
-    if (const std::string defect = Checker(archive, &entries).Defect(); !defect.empty()) {
+    Checker checker(archive, [&entries](ZipDirectoryEntry entry, std::string_view /*record*/) {
+        entries.push_back(std::move(entry));
+    });
+    if (const std::string defect = checker.Defect(); !defect.empty()) {
         throw NotWholeZipArchive(defect);
     }
     return entries;
@@ -400,7 +358,24 @@ std::vector<ZipDirectoryEntry> ZipDirectoryEntries(ArchiveBytes& archive) {
 
 ZipDirectory ZipDirectoryWithoutData(ArchiveBytes& archive) {
     ZipDirectory directory;
-    Checker checker(archive, &directory.entries, false);
+    Checker checker(
+        archive,
+        [&directory](ZipDirectoryEntry entry, std::string_view /*record*/) {
+            directory.entries.push_back(std::move(entry));
+        },
+        false);
+    if (const std::string defect = checker.Defect(); !defect.empty()) {
+        throw NotWholeZipArchive(defect);
+    }
+    directory.offset = checker.DirectoryOffset();
+    return directory;
+}
+
+ZipDirectoryWithRecords ZipDirectoryRecords(ArchiveBytes& archive) {
+    ZipDirectoryWithRecords directory;
+    Checker checker(archive, [&directory](ZipDirectoryEntry entry, std::string_view record) {
+        directory.records.push_back({std::move(entry), std::string(record)});
+    });
     if (const std::string defect = checker.Defect(); !defect.empty()) {
         throw NotWholeZipArchive(defect);
     }

@@ -98,3 +98,20 @@ struct ZipDirectory {
 };
 
 [[nodiscard]] ZipDirectory ZipDirectoryWithoutData(ArchiveBytes& archive);
+
+// One entry of an archive's central directory with the bytes of its record there: the fixed
+// header, the name, the extra field and the comment, as the archive holds them.
+struct ZipDirectoryRecord {
+    ZipDirectoryEntry entry;
+    std::string bytes;
+};
+
+// The central directory of an archive, read by the same rules as ZipDirectoryEntries: where it
+// begins and its entries with their records, in its order. NotWholeZipArchive when the archive is
+// not one whole zip archive.
+struct ZipDirectoryWithRecords {
+    std::uint64_t offset = 0;
+    std::vector<ZipDirectoryRecord> records;
+};
+
+[[nodiscard]] ZipDirectoryWithRecords ZipDirectoryRecords(ArchiveBytes& archive);

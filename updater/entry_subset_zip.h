@@ -22,7 +22,8 @@ public:
 // Hands the archive of the package's entries at the places chosen (ascending, in the order of the
 // package's central directory) to write, piece by piece: the memory it takes does not grow with
 // the entries' data. An entry's bytes in the package run from its local header to where the next
-// entry's local header or the central directory begins. EntrySubsetError when the package's
-// directory cannot be read or an entry's bytes do not lie before it.
+// entry's local header or the central directory begins. EntrySubsetError when the package is
+// not one whole zip archive by the rules of ZipArchiveDefect (its message then ends in the
+// defect), an entry chosen is not in it or an entry's data runs into the next entry's.
 void WriteEntrySubset(ArchiveBytes& package, const std::vector<std::size_t>& chosen,
                       const std::function<void(std::string_view)>& write);

@@ -482,6 +482,41 @@ TEST(ZipDirectoryEntriesLargeTest, HoldSizesAndOffsetsPast4GiB) {
     EXPECT_EQ(entries[1].crc32, Crc32("hi"));
 }
 
+// Each entry with its record as the directory holds it: the records one after the other are the
+// whole directory, from where it begins to the end records.
+TEST(ZipDirectoryRecordsTest, AreTheDirectoryCutAtEachEntry) {
+    for (const std::string& archive : {kPackage, kStreamInput, kForcedZip64StreamInput}) {
+        StringArchiveBytes bytes(archive);
+        const ZipDirectoryWithRecords directory = ZipDirectoryRecords(bytes);
+        const std::vector<ZipDirectoryEntry> entries = ZipDirectoryEntries(bytes);
+        ASSERT_EQ(directory.records.size(), entries.size());
+        std::string records;
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            EXPECT_EQ(directory.records[index].entry, entries[index]);
+            EXPECT_TRUE(directory.records[index].bytes.starts_with("PK\x01\x02"));
+            records += directory.records[index].bytes;
+        }
+        EXPECT_EQ(archive.substr(static_cast<std::size_t>(directory.offset), records.size()),
+                  records);
+        const std::size_t directoryEnd =
+            static_cast<std::size_t>(directory.offset) + records.size();
+        EXPECT_THAT(archive.substr(directoryEnd, 4),
+                    testing::AnyOf(std::string("PK\x05\x06"), std::string("PK\x06\x06")));
+    }
+}
+
+// The records are read by the whole check, local headers too.
+TEST(ZipDirectoryRecordsTest, RefuseWhatTheCheckRefuses) {
+    std::string renamed = kPackage;
+    renamed[30] = 'T'; // the local header of "trolvik.exe"
+    const std::string cut = kPackage.substr(0, kPackage.size() - 1);
+    for (const std::string& archive : {renamed, cut}) {
+        ASSERT_NE(Defect(archive), "");
+        StringArchiveBytes bytes(archive);
+        EXPECT_THROW(static_cast<void>(ZipDirectoryRecords(bytes)), NotWholeZipArchive);
+    }
+}
+
 TEST(ZipDirectoryEntriesDefectTest, NameTheDefect) {
     const std::string cut = kPackage.substr(0, kPackage.size() - 1);
     StringArchiveBytes archive(cut);

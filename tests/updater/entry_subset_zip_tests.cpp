@@ -128,13 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EntrySubsetErrorTest, RefusesWhatItCannotCopy) {
     const std::string cutShort = kThreeFiles.substr(0, kThreeFiles.size() - 5);
+    // The local header gives "trolvik.exe" another name than the central directory does: the
+    // check refuses the package, and so does the copying, whichever entries are chosen.
+    std::string localRenamed = kThreeFiles;
+    localRenamed[30] = 'T';
     std::string directoryMoved = kThreeFiles;
     // The end record says the directory begins one byte later than it does.
     directoryMoved[directoryMoved.size() - 6] =
         static_cast<char>(directoryMoved[directoryMoved.size() - 6] + 1);
     for (const auto& [package, chosen] :
          std::vector<std::pair<std::string, std::vector<std::size_t>>>{
-             {cutShort, {0}}, {directoryMoved, {0}}, {kThreeFiles, {4}}, {"", {}}}) {
+             {cutShort, {0}},
+             {directoryMoved, {0}},
+             {localRenamed, {3}},
+             {kThreeFiles, {4}},
+             {"", {}},
+         }) {
         EXPECT_THROW(static_cast<void>(Subset(package, chosen)), EntrySubsetError);
     }
 }
