@@ -182,6 +182,30 @@ void ShowDownloadNotice() {
     }
 }
 
+// The same notice while a package is rebuilt from the one in the cache: 28 MB to fetch, 288 MB
+// taken from the cached package, a quarter of the way through at 4.1 MB/s when it is captured.
+void ShowDownloadNoticeRebuilding() {
+    Expect(
+        "download_notice_rebuilt", [](Window& window) { window.Click("Cancel"); },
+        std::chrono::milliseconds(1500));
+    WindowFrontEnd frontEnd;
+    try {
+        frontEnd.RunDownloadBehindNotice("Please wait while downloading Trolvik nightly...",
+                                         [](TransferProgress& progress) {
+                                             constexpr auto kTick = std::chrono::milliseconds(10);
+                                             progress.ExpectRebuild(28'000'000, 288'000'000);
+                                             progress.AddReceived(1'000'000);
+                                             while (!progress.Cancelled()) {
+                                                 std::this_thread::sleep_for(kTick);
+                                                 progress.AddReceived(41'000);
+                                             }
+                                             throw TransferCancelled("The transfer was stopped");
+                                         });
+    } catch (const TransferCancelled&) {
+        // The way the shot ends.
+    }
+}
+
 // The same notice while the download waits to try again, two thirds of the way through, after
 // the connection was lost for the second time.
 void ShowDownloadNoticeWaiting() {
@@ -272,6 +296,7 @@ void ShowEveryWindow(Visit visitor, ui::automation::FailureHandler onFailure) {
     ShowRevisionWindow();
     ShowPromptWindows();
     ShowDownloadNotice();
+    ShowDownloadNoticeRebuilding();
     ShowDownloadNoticeWaiting();
     ShowWaitsBeforeUnpacking();
     ShowChangeLog();
