@@ -158,19 +158,17 @@ void ShowPromptWindows() {
     }
 }
 
-// The package download notice during a transfer at a steady 4.1 MB/s, a quarter of the way
-// through a 48 MB package when it is captured; its Cancel button ends it.
-void ShowDownloadNotice() {
+// The package download notice, captured as name, during a transfer at a steady 4.1 MB/s from
+// where begin puts it; its Cancel button ends it.
+void ShowSteadyTransfer(const std::string& name, void (*begin)(TransferProgress&)) {
     Expect(
-        "download_notice", [](Window& window) { window.Click("Cancel"); },
-        std::chrono::milliseconds(1500));
+        name, [](Window& window) { window.Click("Cancel"); }, std::chrono::milliseconds(1500));
     WindowFrontEnd frontEnd;
     try {
         frontEnd.RunDownloadBehindNotice("Please wait while downloading Trolvik nightly...",
-                                         [](TransferProgress& progress) {
+                                         [begin](TransferProgress& progress) {
                                              constexpr auto kTick = std::chrono::milliseconds(10);
-                                             progress.ExpectTotal(48'000'000);
-                                             progress.AddReceived(6'150'000);
+                                             begin(progress);
                                              while (!progress.Cancelled()) {
                                                  std::this_thread::sleep_for(kTick);
                                                  progress.AddReceived(41'000);
@@ -182,28 +180,21 @@ void ShowDownloadNotice() {
     }
 }
 
-// The same notice while a package is rebuilt from the one in the cache: 28 MB to fetch, 288 MB
-// taken from the cached package, a quarter of the way through at 4.1 MB/s when it is captured.
+// A quarter of the way through a 48 MB package when it is captured.
+void ShowDownloadNotice() {
+    ShowSteadyTransfer("download_notice", [](TransferProgress& progress) {
+        progress.ExpectTotal(48'000'000);
+        progress.AddReceived(6'150'000);
+    });
+}
+
+// While a package is rebuilt from the one in the cache: 28 MB to fetch, 288 MB taken from the
+// cached package, a quarter of the way through when it is captured.
 void ShowDownloadNoticeRebuilding() {
-    Expect(
-        "download_notice_rebuilt", [](Window& window) { window.Click("Cancel"); },
-        std::chrono::milliseconds(1500));
-    WindowFrontEnd frontEnd;
-    try {
-        frontEnd.RunDownloadBehindNotice("Please wait while downloading Trolvik nightly...",
-                                         [](TransferProgress& progress) {
-                                             constexpr auto kTick = std::chrono::milliseconds(10);
-                                             progress.ExpectRebuild(28'000'000, 288'000'000);
-                                             progress.AddReceived(1'000'000);
-                                             while (!progress.Cancelled()) {
-                                                 std::this_thread::sleep_for(kTick);
-                                                 progress.AddReceived(41'000);
-                                             }
-                                             throw TransferCancelled("The transfer was stopped");
-                                         });
-    } catch (const TransferCancelled&) {
-        // The way the shot ends.
-    }
+    ShowSteadyTransfer("download_notice_rebuilt", [](TransferProgress& progress) {
+        progress.ExpectRebuild(28'000'000, 288'000'000);
+        progress.AddReceived(1'000'000);
+    });
 }
 
 // The same notice while the download waits to try again, two thirds of the way through, after
