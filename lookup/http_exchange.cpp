@@ -1,6 +1,7 @@
 #include "lookup/http_exchange.h"
 
 #include "lookup/connection_byte_source.h"
+#include "lookup/http_status.h"
 #include "lookup/network_error.h"
 #include "lookup/proxy_authorization.h"
 #include "lookup/proxy_routes.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kProxySignInRequired = 407;
+using http_status::kProxySignInRequired;
 
 class DiscardingSink : public BodySink {
 public:

@@ -1,5 +1,6 @@
 #include "lookup/http_response_reader.h"
 
+#include "lookup/http_status.h"
 #include "lookup/network_error.h"
 #include "platform/text_rules.h"
 
@@ -9,6 +10,8 @@
 #include <optional>
 
 namespace {
+
+using http_status::kPartialContent;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -263,13 +266,11 @@ private:
     std::size_t end_ = 0;
 };
 
-// A request without a range never gets a 206 answer rightly: it holds a part of the document only,
-// and taken for a success it would be stored as the whole package.
-constexpr int kPartialContent = 206;
-
 } // namespace
 
 void RequireSuccess(const HttpResponseHead& head) {
+    // A request without a range never gets a 206 answer rightly: it holds a part of the document
+    // only, and taken for a success it would be stored as the whole package.
     const bool success = head.statusCode >= 200 && head.statusCode <= 299 &&
                          head.statusCode != kPartialContent && !head.Has("Location");
     if (!success) {

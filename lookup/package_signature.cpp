@@ -2,12 +2,16 @@
 
 #include "lookup/document_sink.h"
 #include "lookup/http_exchange.h"
+#include "lookup/http_status.h"
 #include "lookup/network_error.h"
 #include "lookup/signature_encoding.h"
 #include "platform/file_signature.h"
 #include "platform/files.h"
 
 namespace {
+
+using http_status::kGone;
+using http_status::kNotFound;
 
 // Packages are named by the last part of their address and of their path alike.
 std::string NameOf(const std::string& pathOrUrl) {
@@ -53,8 +57,6 @@ std::optional<std::string> FetchSignatureFile(const std::string& url,
     try {
         PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
     } catch (const HttpStatusError& error) {
-        constexpr int kNotFound = 404;
-        constexpr int kGone = 410;
         if (error.StatusCode() == kNotFound || error.StatusCode() == kGone) {
             return std::nullopt;
         }

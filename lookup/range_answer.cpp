@@ -1,6 +1,7 @@
 #include "lookup/range_answer.h"
 
 #include "lookup/header_values.h"
+#include "lookup/http_status.h"
 #include "lookup/network_error.h"
 #include "platform/text_rules.h"
 
@@ -8,13 +9,14 @@
 
 namespace {
 
-constexpr int kOk = 200;
-constexpr int kPartialContent = 206;
-constexpr int kBadRequest = 400;
-constexpr int kPreconditionFailed = 412;
-constexpr int kRangeNotSatisfiable = 416;
-constexpr int kHeadersTooLarge = 431;
-constexpr int kNotImplemented = 501;
+using http_status::kBadRequest;
+using http_status::kHeadersTooLarge;
+using http_status::kNotImplemented;
+using http_status::kOk;
+using http_status::kPartialContent;
+using http_status::kPreconditionFailed;
+using http_status::kRangeNotSatisfiable;
+
 constexpr std::size_t kMaxBoundaryLength = 70;
 
 // The characters a boundary may hold; a space, but not at its end.

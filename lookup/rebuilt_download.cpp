@@ -4,6 +4,7 @@
 #include "lookup/delta_plan.h"
 #include "lookup/file_archive_bytes.h"
 #include "lookup/header_values.h"
+#include "lookup/http_status.h"
 #include "lookup/network_error.h"
 #include "lookup/ordered_rebuild.h"
 #include "lookup/package_end.h"
@@ -23,11 +24,12 @@
 
 namespace {
 
+using http_status::kOk;
+using http_status::kPartialContent;
+using http_status::kRangeNotSatisfiable;
+
 // Copies from a cached package go in pieces of this size, Cancel looked at between them.
 constexpr std::size_t kCopyPieceSize = std::size_t{1024} * 1024;
-constexpr int kPartialContent = 206;
-constexpr int kOk = 200;
-constexpr int kRangeNotSatisfiable = 416;
 
 // The rebuilt download gives way to the whole one; why is for the run log.
 struct WholeDownloadInstead {

@@ -1,6 +1,7 @@
 #include "lookup/resume_rules.h"
 
 #include "lookup/header_values.h"
+#include "lookup/http_status.h"
 #include "platform/text_rules.h"
 
 #include <algorithm>
@@ -10,10 +11,10 @@
 
 namespace {
 
-constexpr int kOk = 200;
-constexpr int kPartialContent = 206;
-constexpr int kPreconditionFailed = 412;
-constexpr int kRangeNotSatisfiable = 416;
+using http_status::kOk;
+using http_status::kPartialContent;
+using http_status::kPreconditionFailed;
+using http_status::kRangeNotSatisfiable;
 
 std::optional<std::uint64_t> ParseNumber(std::string_view digits) {
     return text::ParseDigits<std::uint64_t>(digits);
