@@ -2,11 +2,14 @@
 // answers as real servers seldom do: ranges ignored, several refused, one part only, a part of
 // bytes not asked, the package replaced between two requests, an answer cut short.
 
+#include "lookup/drive_room.h"
 #include "lookup/network_error.h"
 #include "lookup/package_end.h"
+#include "lookup/rebuilt_download.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "tests/lookup/download_test.h"
+#include "tests/support/case_name.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/laid_out_zip.h"
 #include "tests/support/loopback_http_server.h"
@@ -274,5 +277,56 @@ TEST_F(RebuiltDownloadTest, CancelWhileTheRangesAreAwaitedLeavesOnlyTheOlderPack
     EXPECT_THROW(Download(&progress), TransferCancelled);
     EXPECT_EQ(Files(), std::vector<std::string>{"TRVK-win32-nightly-r986.zip"});
 }
+
+// The rebuilt package takes its whole size on the drive, however little of it is fetched: a drive
+// that cannot hold it besides the reserve is refused before the ranges are asked for.
+struct RoomCase {
+    const char* name;
+    long long freeBeyondPackage; // the drive's free space less the new package's size
+    bool rebuilt;
+};
+
+void PrintTo(const RoomCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RebuiltPackageRoomTest : public RebuiltDownloadTest,
+                               public testing::WithParamInterface<RoomCase> {};
+
+TEST_P(RebuiltPackageRoomTest, NeedsTheWholePackagesRoomBesidesTheReserve) {
+    constexpr std::uint64_t kReserve = 64 * 1024;
+    Serve(Quirk::None);
+    test_support::WriteFileBytes(older_, kOlder);
+    DownloadOptions options = QuickRetries();
+    options.reserve = kReserve;
+    const std::uint64_t freeBytes = kNewer.size() + GetParam().freeBeyondPackage;
+    options.freeSpace = [freeBytes](const std::string&) {
+        return platform::DriveSpace{.drive = "S:", .freeBytes = freeBytes};
+    };
+    const std::vector<std::string> cached{older_};
+
+    try {
+        EXPECT_TRUE(
+            RebuildFromCache(server_.Url(kTarget), package_, cached, nullptr, options, &notes_));
+        EXPECT_TRUE(GetParam().rebuilt);
+        EXPECT_EQ(test_support::ReadFileBytes(package_), kNewer);
+        EXPECT_EQ(Files(), bothPackages_);
+    } catch (const NotEnoughSpaceError& error) {
+        EXPECT_FALSE(GetParam().rebuilt);
+        EXPECT_THAT(error.Message(), HasSubstr("Not enough free space on drive S: to download "
+                                               "TRVK-win32-nightly-r987.zip: "));
+        EXPECT_EQ(Files(), std::vector<std::string>{"TRVK-win32-nightly-r986.zip"});
+        EXPECT_EQ(server_.Requests().size(), 1U);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, RebuiltPackageRoomTest,
+                         testing::Values(RoomCase{"RoomForThePackageAndTheReserve", 64 * 1024,
+                                                  true},
+                                         RoomCase{"OneByteShort", 64 * 1024 - 1, false},
+                                         RoomCase{"RoomForThePackageOnly", 0, false},
+                                         RoomCase{"RoomForTheFetchedBytesOnly",
+                                                  -3 * static_cast<long long>(kLarge), false}),
+                         test_support::CaseName());
 
 } // namespace
