@@ -58,21 +58,12 @@ TUnZipForm::TUnZipForm()
     FormCreate();
 }
 
-TUnZipForm::~TUnZipForm() {
-    FormDestroy();
-}
+TUnZipForm::~TUnZipForm() = default;
 
 void TUnZipForm::FormCreate() {
-    FZipFile.clear();
-    FTargetDir.clear();
     // Made ticking, like every timer; it ticks only while a child runs.
     Timer1.SetEnabled(false);
     FRunning = false;
-}
-
-void TUnZipForm::FormDestroy() {
-    SetZipFile("");
-    SetTargetDir("");
 }
 
 void TUnZipForm::SetZipAndTarget(const std::string& zipFile, const std::string& targetDir) {

@@ -37,7 +37,6 @@ public:
 
 private:
     void FormCreate();
-    void FormDestroy();
     bool FormCloseQuery();
     void Timer1Timer();
 

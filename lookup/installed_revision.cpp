@@ -1,11 +1,12 @@
 #include "lookup/unit_RevisionLookup.h"
 
+#include "lookup/game_folder.h"
 #include "lookup/release_classifier.h"
 #include "platform/version_resource.h"
 
 std::int32_t GetLocalRevision(const std::string& gameDir) {
     try {
-        return ClassifyRelease(GetFileVersionString(gameDir + "\\trolvik.exe")).Revision;
+        return ClassifyRelease(GetFileVersionString(GameFolder(gameDir).Executable())).Revision;
     } catch (...) {
         // The revision is only ever "unknown" to the caller, whatever went wrong.
         return -1;

@@ -34,19 +34,3 @@ inline constexpr std::size_t kMaxSignatureSize = 1024;
 
 // The wildcard pattern of the signatures kept in a cache directory.
 inline constexpr std::string_view kKeptSignaturePattern = "*.zip.sig";
-
-// Fetches the signature of the package at packageUrl from packageUrl + ".sig", as a document of
-// at most kMaxSignatureSize bytes, and checks that it is key's signature of the downloaded file at
-// path before it is kept at SignaturePath(packagePath). PackageSignatureError "The package <name>
-// is not signed by the publisher" when the server has no signature, "The signature of <name> does
-// not match it" when it is not the signature of these bytes; a failed exchange is the network
-// error it is, and stop ends it with TransferCancelled.
-void RequireSignedDownload(const PackageKey& key, const std::string& packageUrl,
-                           const std::string& path, const std::string& packagePath,
-                           const platform::StopSignal* stop);
-
-// Why the package at packagePath may not be used, as the messages of RequireSignedDownload say,
-// when the signature kept beside it is missing or not key's signature of its bytes; empty when
-// it is the publisher's package. A file that cannot be read fails with SystemError.
-[[nodiscard]] std::string KeptSignatureDefect(const PackageKey& key,
-                                              const std::string& packagePath);

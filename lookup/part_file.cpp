@@ -6,14 +6,6 @@
 
 #include <exception>
 
-std::string KeptPartPath(const std::string& target) {
-    return target + ".part.zip";
-}
-
-std::string KeptPartRecordPath(const std::string& target) {
-    return target + ".part.txt";
-}
-
 namespace {
 
 // The record of the part kept for target; nothing, with the reason in whyNot, when there is no
@@ -116,7 +108,7 @@ bool PartFile::Keep(const PartRecord& record) noexcept {
 
 platform::OutputFile& PartFile::File() {
     if (file_ == nullptr) {
-        file_ = makePartFile_(target_ + ".part-", ".zip");
+        file_ = makePartFile_(FreshPartPrefix(target_), std::string(kFreshPartSuffix));
         path_ = file_->Path();
     }
     return *file_;

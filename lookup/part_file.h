@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/game_folder.h"
 #include "lookup/part_record.h"
 #include "platform/output_file.h"
 
@@ -18,15 +19,6 @@ using FinishedFileCheck = std::function<void(const std::string& partPath)>;
 // that fails its writes, as a full disk does.
 using PartFileMaker =
     std::function<std::unique_ptr<platform::OutputFile>(const std::string&, const std::string&)>;
-
-// Where a part of the package at target waits for the next run, and its record. The part's name
-// ends in ".zip", so that the cache cleaner sweeps it unless it belongs to the package being
-// fetched.
-[[nodiscard]] std::string KeptPartPath(const std::string& target);
-[[nodiscard]] std::string KeptPartRecordPath(const std::string& target);
-
-// The wildcard pattern of the records of kept parts in a cache directory.
-inline constexpr std::string_view kKeptPartRecordPattern = "*.zip.part.txt";
 
 // The file a download of target writes into, beside target, and what becomes of it: it replaces
 // target when finished, it is kept with its record for a later run, or it goes when the object

@@ -3,7 +3,7 @@
 #include "lookup/document_sink.h"
 #include "lookup/file_download.h"
 #include "lookup/http_exchange.h"
-#include "lookup/package_signature.h"
+#include "lookup/package_policy.h"
 #include "lookup/part_file.h"
 #include "lookup/proxy_routes.h"
 #include "lookup/rebuilt_download.h"
@@ -14,7 +14,6 @@
 #include "lookup/unit_RevisionLookup.h"
 #include "lookup/wall_clock.h"
 #include "lookup/website_address.h"
-#include "lookup/zip_file_check.h"
 #include "platform/files.h"
 
 #include <exception>
@@ -31,11 +30,8 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
     // A captive portal's page or a body cut short is never kept under the package's name, where
     // every later run would take it for the package; nor is a package the publisher did not sign.
     const auto check = [&](const std::string& partPath) {
-        RequireDownloadedZipArchive(partPath);
-        if (!key.Empty()) {
-            RequireSignedDownload(key, url, partPath, localPath,
+        RequireAcceptableDownload(key, url, partPath, localPath,
                                   progress != nullptr ? &progress->Stop() : nullptr);
-        }
     };
     // The proxy to the server, if one is new to the run, is named before what the download met.
     const auto noteProxies = [notes] {

@@ -22,9 +22,9 @@ std::string GetUrlText(const std::string& url, const platform::StopSignal* stop 
 
 // Fetches a zip package; the body replaces the file localPath only once it has arrived whole and
 // is a whole zip archive, and, with a key, once its signature has been fetched and found to be the
-// key's signature of its bytes (RequireSignedDownload), which is then kept beside it. A transfer
-// that breaks is tried again, for the rest of the package where the server allows it, and a part
-// that the last attempt leaves is kept beside localPath for the next run, which resumes it
+// key's signature of its bytes (RequireAcceptableDownload), which is then kept beside it. A
+// transfer that breaks is tried again, for the rest of the package where the server allows it, and
+// a part that the last attempt leaves is kept beside localPath for the next run, which resumes it
 // (TransferToFile). Fails with a network error (DamagedPackageError when the body is no whole zip
 // archive, PackageSignatureError when it is not signed with the key), or a file error when
 // localPath cannot be written, NotEnoughSpaceError when the package would leave less than 256 MB

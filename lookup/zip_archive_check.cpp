@@ -49,31 +49,53 @@ struct CentralEntry {
 // The UTF-8 name of the Info-ZIP Unicode Path fields, read as the unzip tool reads them: a field
 // of a version it does not know, or whose checksum is not that of the plain name (a program renamed
 // the entry without knowing the field), ends the search; an empty one says that the plain name is
-// in UTF-8; the last field that passes counts.
-std::optional<std::string> UnicodePath(std::string_view extra, std::string_view name) {
-    std::optional<std::string> path;
-    const std::uint32_t nameCrc = Crc32(name.substr(0, name.find('\0')));
-    WalkExtraFields(extra, [&](std::uint32_t id, std::string_view field) {
-        if (id != kUnicodePathExtraId) {
-            return true;
+// in UTF-8; the last field that passes counts. Handed the fields one by one.
+class UnicodePathSearch {
+public:
+    explicit UnicodePathSearch(std::string_view name) : name_(name) {}
+
+    // Takes the next field; false once the search has ended.
+    bool Take(std::uint32_t id, std::string_view field) {
+        if (ended_ || id != kUnicodePathExtraId) {
+            return !ended_;
+        }
+        if (!nameCrc_) {
+            nameCrc_ = Crc32(name_.substr(0, name_.find('\0')));
         }
         if (field.size() < 5 || static_cast<unsigned char>(field[0]) > 1 ||
-            U32(field, 1) != nameCrc) {
+            U32(field, 1) != *nameCrc_) {
+            ended_ = true;
             return false;
         }
         const std::string_view utf8 = field.substr(5);
-        path = std::string(utf8.empty() ? name : utf8.substr(0, utf8.find('\0')));
+        path_ = std::string(utf8.empty() ? name_ : utf8.substr(0, utf8.find('\0')));
         return true;
+    }
+
+    [[nodiscard]] std::optional<std::string> TakePath() && { return std::move(path_); }
+
+private:
+    std::string_view name_;
+    std::optional<std::uint32_t> nameCrc_;
+    std::optional<std::string> path_;
+    bool ended_ = false;
+};
+
+std::optional<std::string> UnicodePath(std::string_view extra, std::string_view name) {
+    UnicodePathSearch search(name);
+    WalkExtraFields(extra, [&search](std::uint32_t id, std::string_view field) {
+        return search.Take(id, field);
     });
-    return path;
+    return std::move(search).TakePath();
 }
 
-EntryName ReadName(std::string_view name, std::string_view extra, std::uint32_t flags) {
+EntryName ReadName(std::string_view name, const std::optional<std::string>& unicodePath,
+                   std::uint32_t flags) {
     if ((flags & kUtf8NameFlag) != 0) {
         return {std::string(name), true};
     }
-    if (std::optional<std::string> unicode = UnicodePath(extra, name)) {
-        return {std::move(*unicode), true};
+    if (unicodePath) {
+        return {*unicodePath, true};
     }
     return {std::string(name), false};
 }
@@ -105,15 +127,15 @@ ZipDirectoryEntry Describe(const CentralEntry& entry, EntryName name) {
 }
 
 // The values of the ZIP64 extra field, which holds, in this order, those that did not fit their
-// header; false when one of them is missing. The first such field counts.
-bool ApplyZip64Extra(CentralEntry& entry) {
-    bool found = false;
-    bool whole = true;
-    WalkExtraFields(entry.extra, [&](std::uint32_t id, std::string_view values) {
-        if (id != kZip64ExtraId) {
-            return true;
+// header: the first such field counts. Handed the fields of an entry one by one.
+class Zip64Values {
+public:
+    // Takes the next field into entry; false once the ZIP64 field has been read.
+    bool Take(CentralEntry& entry, std::uint32_t id, std::string_view values) {
+        if (found_ || id != kZip64ExtraId) {
+            return !found_;
         }
-        found = true;
+        found_ = true;
         const auto take = [&values](std::uint64_t& value, std::size_t width) {
             if (values.size() < width) {
                 return false;
@@ -123,17 +145,39 @@ bool ApplyZip64Extra(CentralEntry& entry) {
             return true;
         };
         std::uint64_t diskStart = entry.diskStart;
-        whole = (entry.uncompressedSize != kAllOnes32 || take(entry.uncompressedSize, 8)) &&
-                (entry.compressedSize != kAllOnes32 || take(entry.compressedSize, 8)) &&
-                (entry.localHeaderOffset != kAllOnes32 || take(entry.localHeaderOffset, 8)) &&
-                (entry.diskStart != kAllOnes16 || take(diskStart, 4));
+        whole_ = (entry.uncompressedSize != kAllOnes32 || take(entry.uncompressedSize, 8)) &&
+                 (entry.compressedSize != kAllOnes32 || take(entry.compressedSize, 8)) &&
+                 (entry.localHeaderOffset != kAllOnes32 || take(entry.localHeaderOffset, 8)) &&
+                 (entry.diskStart != kAllOnes16 || take(diskStart, 4));
         entry.diskStart = static_cast<std::uint32_t>(diskStart);
         return false;
+    }
+
+    // False when one of the entry's values that did not fit is missing.
+    [[nodiscard]] bool Whole(const CentralEntry& entry) const {
+        const bool needed = entry.uncompressedSize == kAllOnes32 ||
+                            entry.compressedSize == kAllOnes32 ||
+                            entry.localHeaderOffset == kAllOnes32 || entry.diskStart == kAllOnes16;
+        return whole_ && !(needed && !found_);
+    }
+
+private:
+    bool found_ = false;
+    bool whole_ = true;
+};
+
+// The entry's ZIP64 values applied and its Unicode Path kept, in one walk over its extra field;
+// false when a ZIP64 value is missing.
+bool ReadExtraFields(CentralEntry& entry) {
+    Zip64Values zip64;
+    UnicodePathSearch unicode(entry.name);
+    WalkExtraFields(entry.extra, [&](std::uint32_t id, std::string_view field) {
+        const bool zip64GoesOn = zip64.Take(entry, id, field);
+        const bool unicodeGoesOn = unicode.Take(id, field);
+        return zip64GoesOn || unicodeGoesOn;
     });
-    const bool needed = entry.uncompressedSize == kAllOnes32 ||
-                        entry.compressedSize == kAllOnes32 ||
-                        entry.localHeaderOffset == kAllOnes32 || entry.diskStart == kAllOnes16;
-    return whole && !(needed && !found);
+    entry.unicodePath = std::move(unicode).TakePath();
+    return zip64.Whole(entry);
 }
 
 // Takes each entry the check has passed, with the bytes of its record in the central directory.
@@ -247,7 +291,7 @@ private:
                 return "its central directory is damaged or holds fewer entries than its end "
                        "record counts";
             }
-            EntryName name = ReadName(entry.name, entry.extra, entry.flags);
+            EntryName name = ReadName(entry.name, entry.unicodePath, entry.flags);
             if (entry.localHeaderOffset > end.offset) {
                 return "the data of \"" + std::string(entry.name) + "\" is missing or damaged";
             }
@@ -291,7 +335,7 @@ private:
         entry.diskStart = U16(directory, at + 34);
         entry.localHeaderOffset = U32(directory, at + 42);
         at += entrySize;
-        return ApplyZip64Extra(entry) && entry.diskStart == 0;
+        return ReadExtraFields(entry) && entry.diskStart == 0;
     }
 
     // Why the entry's local header does not fit the directory: it must be where the directory
@@ -324,9 +368,11 @@ private:
             header = archive_.Read(entry.localHeaderOffset, static_cast<std::size_t>(headerSize));
         }
         const std::string_view local(header);
-        if (ReadName(local.substr(kLocalHeaderFixedSize, nameSize),
-                     local.substr(kLocalHeaderFixedSize + nameSize, extraSize),
-                     entry.flags) != name) {
+        const std::string_view localName = local.substr(kLocalHeaderFixedSize, nameSize);
+        if (ReadName(
+                localName,
+                UnicodePath(local.substr(kLocalHeaderFixedSize + nameSize, extraSize), localName),
+                entry.flags) != name) {
             return "the local header of \"" + std::string(entry.name) + "\" gives it another name";
         }
         return {};

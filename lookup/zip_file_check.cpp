@@ -1,7 +1,6 @@
 #include "lookup/zip_file_check.h"
 
 #include "lookup/file_archive_bytes.h"
-#include "lookup/network_error.h"
 #include "lookup/zip_entry_names.h"
 #include "platform/code_pages.h"
 
@@ -40,22 +39,4 @@ std::vector<ZipDirectoryEntry> ZipFileEntries(const std::string& path) {
         throw UnsafeZipEntry(defect);
     }
     return entries;
-}
-
-std::string ZipPackageDefect(const std::string& path, const std::string& notWholeLead) {
-    try {
-        static_cast<void>(ZipFileEntries(path));
-    } catch (const NotWholeZipArchive& notWhole) {
-        return notWholeLead + notWhole.Defect();
-    } catch (const UnsafeZipEntry& unsafe) {
-        return unsafe.Message();
-    }
-    return {};
-}
-
-void RequireDownloadedZipArchive(const std::string& path) {
-    if (std::string defect = ZipPackageDefect(path, "The answer is not a whole zip archive: ");
-        !defect.empty()) {
-        throw DamagedPackageError(defect);
-    }
 }

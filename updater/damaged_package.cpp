@@ -1,6 +1,6 @@
 #include "updater/damaged_package.h"
 
-#include "lookup/zip_file_check.h"
+#include "lookup/package_policy.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "platform/system_error.h"
@@ -9,21 +9,11 @@
 namespace {
 
 // Why the package at path may not be unpacked, as the run log gives the reason; empty when it may.
-std::string PackageDefect(const std::string& path, const PackageKey& key) {
-    std::string defect;
+std::string PackageDefectText(const std::string& path, const PackageKey& key) {
     try {
-        defect = ZipPackageDefect(path, "It is not a whole zip archive: ");
-    } catch (const SystemError& error) {
-        defect = error.Message();
-    }
-    if (!defect.empty()) {
-        return defect;
-    }
-    if (key.Empty()) {
-        return {};
-    }
-    try {
-        return KeptSignatureDefect(key, path);
+        const std::optional<PackageDefect> defect =
+            PackageFileDefect(path, PackagePlace::Cache, key, KeptSignature(path));
+        return defect ? defect->reason : std::string();
     } catch (const SystemError& error) {
         return error.Message();
     }
@@ -42,7 +32,7 @@ bool IsSoundPackage(TRunLog& log, const std::string& path, const PackageKey& key
     if (!platform::FileExists(path)) {
         return false;
     }
-    const std::string defect = PackageDefect(path, key);
+    const std::string defect = PackageDefectText(path, key);
     if (defect.empty()) {
         return true;
     }

@@ -1,5 +1,6 @@
 #include "updater/unfinished_install.h"
 
+#include "lookup/game_folder.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "platform/system_error.h"
@@ -8,7 +9,7 @@
 namespace {
 
 std::string RecordPath(const std::string& trolvikDir) {
-    return trolvikDir + "\\AutoUpdateCache\\unfinished_install.txt";
+    return GameFolder(trolvikDir).UnfinishedInstallRecord();
 }
 
 } // namespace

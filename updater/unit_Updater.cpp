@@ -20,5 +20,5 @@ std::string TUpdater::Title() const {
 }
 
 bool TUpdater::IsTrolvikInstalled() const {
-    return platform::FileExists(FTrolvikDir + "\\trolvik.exe");
+    return platform::FileExists(TrolvikFolder().Executable());
 }

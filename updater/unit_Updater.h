@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/drive_room.h"
+#include "lookup/game_folder.h"
 #include "lookup/package_signature.h"
 #include "lookup/zip_archive_check.h"
 #include "updater/install_history.h"
@@ -84,6 +85,8 @@ public:
     void RunInGameFolder(const std::function<void(TRunLog&)>& steps);
 
     [[nodiscard]] bool IsTrolvikInstalled() const;
+    // The paths of the game directory's files and of its package cache.
+    [[nodiscard]] GameFolder TrolvikFolder() const { return GameFolder(FTrolvikDir); }
 
     // "Trolvik Auto Update " and the version text: the program's title.
     [[nodiscard]] std::string Title() const;
@@ -126,8 +129,9 @@ public:
     // failed start is only logged.
     void StartTrolvik(TRunLog& log);
 
-    // The package cache below the game directory: one directory per revision source. Paths are
-    // plain concatenations; "Unknown Revision Source" for a source that is neither of the two.
+    // The package cache below the game directory: one directory per revision source (its
+    // cacheFolder in kRevisionSources). Paths are plain concatenations; "Unknown Revision Source"
+    // for a source that is neither of the two.
     [[nodiscard]] std::string GetZipCacheDir(TRevisionSource source) const;
     [[nodiscard]] static std::string GetZipFileName(std::int32_t revision);
     [[nodiscard]] std::string GetZipFilePath(std::int32_t revision) const;

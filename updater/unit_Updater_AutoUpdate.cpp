@@ -11,7 +11,7 @@ void TUpdater::RunInGameFolder(const std::function<void(TRunLog&)>& steps) {
     // cache and the log as this run leaves them. In the global namespace: a scheduled run may
     // start in another session than the user's.
     std::optional<platform::NamedLock> folderLock;
-    RunLogged(FTrolvikDir + "\\TrolvikAutoUpdate.log", [&](TRunLog& log) {
+    RunLogged(TrolvikFolder().RunLog(), [&](TRunLog& log) {
         LogSettings(log);
         WaitForOtherUpdates(FFrontEnd, log,
                             folderLock.emplace(platform::DirectoryLockName(

@@ -11,7 +11,7 @@ void TUpdater::GetChanges(TRunLog& log, std::int32_t installedRevision, std::int
                              "no changes are displayed here.");
         return;
     }
-    const std::string path = FTrolvikDir + "\\changes.log";
+    const std::string path = TrolvikFolder().ChangeLog();
     const std::vector<std::string> lines = SplitIntoLines(platform::ReadFileBytes(path));
     log.push_back(path + " loaded");
     if (!ExtractChanges(lines, installedRevision, changes)) {

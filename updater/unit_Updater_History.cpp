@@ -9,7 +9,7 @@
 #include <string_view>
 
 std::string TUpdater::GetInstallHistoryPath() const {
-    return FTrolvikDir + "\\AutoUpdateCache\\install_history.txt";
+    return TrolvikFolder().InstallHistory();
 }
 
 std::vector<InstallHistoryEntry> TUpdater::GetInstallHistory() const {
@@ -46,8 +46,9 @@ void TUpdater::RecordInstall(const std::string& zipFilePath, bool installed) con
 
 std::vector<std::int32_t> TUpdater::GetCachedRevisions() const {
     std::vector<std::int32_t> revisions;
-    for (const TRevisionSource source : {rsLastNightly, rsCoopPublicServer}) {
-        for (const std::string& name : platform::FilesEndingIn(GetZipCacheDir(source), ".zip")) {
+    for (const RevisionSourceRow& source : kRevisionSources) {
+        for (const std::string& name :
+             platform::FilesEndingIn(GetZipCacheDir(source.source), ".zip")) {
             if (const auto revision = RevisionOfPackageName(name)) {
                 revisions.push_back(*revision);
             }

@@ -104,7 +104,10 @@ bool TUpdater::Unzip(const std::string& zipFilePath, TRunLog& log,
                     text::FromInteger(static_cast<std::int64_t>(*failure.ExitStatus())) + ")");
         }
         return false;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The runner could not start the tool, say, or the package could not be read again.
+        log.push_back("ERROR: Failed to unpack: \"" + zipFilePath +
+                      "\" Internal error message: " + error.what());
         return false;
     }
     ForgetFailedCheck(zipFilePath);

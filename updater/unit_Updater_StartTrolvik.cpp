@@ -13,9 +13,10 @@ constexpr auto kNoticeTime = std::chrono::milliseconds(2000);
 
 void TUpdater::StartTrolvik(TRunLog& log) {
     log.emplace_back("procedure StartTrolvik");
-    const std::string trolvikExe = FTrolvikDir + "\\trolvik.exe";
-    // The game finds its data relative to its working directory; it wants the trailing backslash.
-    const std::string workingDirectory = FTrolvikDir + "\\";
+    const GameFolder folder = TrolvikFolder();
+    const std::string trolvikExe = folder.Executable();
+    // The game finds its data relative to its working directory.
+    const std::string workingDirectory = folder.WorkingDirectory();
     FFrontEnd.RunThenShowNotice(
         "Starting Trolvik nightly ...",
         [&] {

@@ -11,6 +11,7 @@
 #include "platform/text_rules.h"
 #include "updater/damaged_package.h"
 #include "updater/failed_check.h"
+#include "updater/revision_source.h"
 #include "updater/unit_QuitException.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ void ReportFailure(UpdateFrontEnd& frontEnd, TRunLog& log, const std::string& wh
 // Copies under a temporary name first, like a download, so that a copy cut short never carries the
 // package's name; the signature kept beside the package comes along. False when it did not succeed.
 bool CopyPackage(const std::string& source, const std::string& target) {
-    const std::string part = target + ".part-copy.zip";
+    const std::string part = CopyPartPath(target);
     try {
         const bool signatureCopied =
             !platform::FileExists(SignaturePath(source)) ||
@@ -112,13 +113,7 @@ std::vector<std::string> TUpdater::CachedPackagesBesides(TRunLog& log,
 }
 
 std::string TUpdater::GetZipCacheDir(TRevisionSource source) const {
-    switch (source) {
-    case rsLastNightly:
-        return FTrolvikDir + "\\AutoUpdateCache\\LastNightly";
-    case rsCoopPublicServer:
-        return FTrolvikDir + "\\AutoUpdateCache\\CoopPublicServer";
-    }
-    throw Exception("Unknown Revision Source");
+    return TrolvikFolder().SourceCache(RevisionSourceOf(source).cacheFolder);
 }
 
 std::string TUpdater::GetZipFileName(std::int32_t revision) {
@@ -130,13 +125,15 @@ std::string TUpdater::GetZipFilePath(std::int32_t revision) const {
 }
 
 void TUpdater::PrepareZipCache() const {
-    MakeDirectoryIfMissing(FTrolvikDir + "\\AutoUpdateCache");
-    const std::string warningPath = FTrolvikDir + "\\AutoUpdateCache\\warning.txt";
+    const GameFolder folder = TrolvikFolder();
+    MakeDirectoryIfMissing(folder.CacheRoot());
+    const std::string warningPath = folder.CacheWarning();
     if (!platform::FileExists(warningPath)) {
         platform::SaveLinesToFile({kWarningNote}, warningPath);
     }
-    MakeDirectoryIfMissing(GetZipCacheDir(rsLastNightly));
-    MakeDirectoryIfMissing(GetZipCacheDir(rsCoopPublicServer));
+    for (const RevisionSourceRow& source : kRevisionSources) {
+        MakeDirectoryIfMissing(GetZipCacheDir(source.source));
+    }
 }
 
 void TUpdater::ClearZipCache(TRevisionSource source, const std::string& fetchedPackage) const {

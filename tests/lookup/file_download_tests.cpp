@@ -1,8 +1,8 @@
 #include "lookup/file_download.h"
 #include "lookup/network_error.h"
+#include "lookup/package_policy.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
-#include "lookup/zip_file_check.h"
 #include "platform/system_error.h"
 #include "tests/support/case_name.h"
 #include "tests/support/file_bytes.h"
@@ -233,17 +233,20 @@ class RefusedDownloadTest : public TransferToFileTest,
 protected:
     void Download() {
         const RefusedDownloadCase& row = GetParam();
-        TransferToFile(
-            server_.Url("/package"), package_.string(), nullptr,
-            {.check = RequireDownloadedZipArchive,
-             .makePartFile = [&row](const std::string& prefix, const std::string& suffix) {
-                 auto file = platform::CreateUniqueFile(prefix, suffix);
-                 if (!row.diskRoom) {
-                     return file;
-                 }
-                 return std::unique_ptr<platform::OutputFile>(
-                     std::make_unique<FullDiskFile>(std::move(file), *row.diskRoom));
-             }});
+        TransferToFile(server_.Url("/package"), package_.string(), nullptr,
+                       {.check =
+                            [](const std::string& part) {
+                                RequireAcceptableDownload(PackageKey{}, {}, part, {}, nullptr);
+                            },
+                        .makePartFile =
+                            [&row](const std::string& prefix, const std::string& suffix) {
+                                auto file = platform::CreateUniqueFile(prefix, suffix);
+                                if (!row.diskRoom) {
+                                    return file;
+                                }
+                                return std::unique_ptr<platform::OutputFile>(
+                                    std::make_unique<FullDiskFile>(std::move(file), *row.diskRoom));
+                            }});
     }
 
     void ExpectRefused() {

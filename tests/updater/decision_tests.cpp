@@ -13,12 +13,14 @@
 #include "tests/updater/run_log_items.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
+#include "updater/unzip_failure.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -89,7 +91,7 @@ TEST_P(DecisionTest, LogsEveryStepAndAsksOnlyWhenWanted) {
         test_support::WriteFileBytes(updater_.GetZipFilePath(std::stoi(row.target)),
                                      test_support::MakeZip({{"changes.log", "r985"}}));
         frontEnd_.unzip = [](const std::string&, const std::string&, bool, TRunLog&) {
-            throw Exception("Unzip process failed");
+            throw EUnzipFailed("Unzip process failed", std::nullopt);
         };
     }
     nightlyServer_.Serve("/devs/rev", test_support::Reply::Document(std::string(row.target)));

@@ -182,6 +182,20 @@ TEST_F(UnpackOutcomeTest, AWholeUnpackingInBetweenForgetsTheEarlierFailure) {
     EXPECT_TRUE(PathExists(Package()));
 }
 
+// An unpacking that fails for a reason of its own, not the tool's status, says why in the run log;
+// the package is not at fault and stays.
+TEST_F(UnpackOutcomeTest, AnUnpackingThatCannotRunSaysWhy) {
+    frontEnd_.unzip = [](const std::string&, const std::string&, bool, TRunLog&) {
+        throw Exception("Failed to execute unzip.exe");
+    };
+
+    EXPECT_EQ(Install(), "Unzip failed");
+    EXPECT_THAT(log_, Contains("ERROR: Failed to unpack: \"" + Package() +
+                               "\" Internal error message: Failed to execute unzip.exe"));
+    EXPECT_TRUE(PathExists(Package()));
+    EXPECT_TRUE(RevisionBeforeUnfinishedInstall(updater_.FTrolvikDir).has_value());
+}
+
 // A package put in the cache by hand in the place of the one that failed is not judged by it.
 TEST_F(UnpackOutcomeTest, AnotherPackageUnderTheSameNameStartsAfresh) {
     EXPECT_EQ(Install(), "Unzip failed");

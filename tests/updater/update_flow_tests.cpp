@@ -10,6 +10,7 @@
 #include "tests/updater/run_log_items.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
+#include "updater/unzip_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_P(UpdateFlowTest, UnpacksThenShowsTheChangesAsAnswered) {
     frontEnd_.unzip = [&](const std::string&, const std::string& targetDir, bool ask, TRunLog&) {
         askedBeforeOverwrite = ask;
         if (row.changeLog == nullptr) {
-            throw Exception("Unzip process failed");
+            throw EUnzipFailed("Unzip process failed", std::nullopt);
         }
         test_support::WriteFileBytes(targetDir + "\\changes.log", row.changeLog);
     };
