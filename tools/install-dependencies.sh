@@ -168,7 +168,9 @@ fetch_unzip_source() {
 
 # Two runs at once (two checkouts testing side by side) take turns: apt-get update does not wait
 # for the lock of the package lists, and each run may replace the fetched source.
-exec 4>"${TMPDIR:-/tmp}/trolvik-autoupdate-apt.lock"
+# A lock file that another user made (a run as root, say) is opened for reading: flock needs no more.
+lock=${TMPDIR:-/tmp}/trolvik-autoupdate-apt.lock
+exec 4>>"$lock" 2>/dev/null || exec 4<"$lock"
 flock 4
 install_packages
 fetch_unzip_source
