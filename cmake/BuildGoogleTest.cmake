@@ -1,7 +1,7 @@
 # GoogleTest is built from the Debian sources with the same compiler as the program.
 set(TRVKAU_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
 if(NOT EXISTS ${TRVKAU_GOOGLETEST_SOURCE}/CMakeLists.txt)
-    message(FATAL_ERROR "GoogleTest sources not found in ${TRVKAU_GOOGLETEST_SOURCE} (apt-get install googletest)")
+    trvkau_fail_for_missing("The GoogleTest sources (${TRVKAU_GOOGLETEST_SOURCE}) are")
 endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)

@@ -7,6 +7,7 @@
 #include "ui/background_work.h"
 #include "ui/dialogs.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ constexpr FormLayout Layout{
     .border = BorderStyle::Single,
 };
 
-constexpr ControlRow Controls[] = {
+constexpr auto Controls = std::to_array<ControlRow>({
     {.kind = ControlKind::Button,
      .name = "Button1",
      .bounds = {216, 326, 75, 25},
@@ -57,23 +58,24 @@ constexpr ControlRow Controls[] = {
      .font = {.bold = true, .underline = true},
      .colour = Colour::White,
      .textColour = Colour::Blue},
-};
+});
 
+// A paragraph written on several lines is in parentheses.
 const std::vector<std::string> Credits = {
     "Trolvik Auto Update is free: you may use it and pass it on without paying for it.",
     "",
-    "It was written by the author of Trolvik Auto Update, who can be reached through the "
-    "program's forum thread (the Website link below).",
+    ("It was written by the author of Trolvik Auto Update, who can be reached through the "
+     "program's forum thread (the Website link below)."),
     "",
-    "Thanks to the developers of Trolvik, and to everyone who tested the updater, reported "
-    "problems and suggested improvements.",
+    ("Thanks to the developers of Trolvik, and to everyone who tested the updater, reported "
+     "problems and suggested improvements."),
     "",
-    "The files of the updater's self-update check are hosted on the updater's own web space. "
-    "Packages are unpacked by Info-ZIP UnZip, and the game's version text is read with a "
-    "regular-expression library; both can be found on their own web sites.",
+    ("The files of the updater's self-update check are hosted on the updater's own web space. "
+     "Packages are unpacked by Info-ZIP UnZip, and the game's version text is read with a "
+     "regular-expression library; both can be found on their own web sites."),
     "",
-    "New versions are announced in the program's thread on the Trolvik community forum. Please "
-    "report bugs there as well.",
+    ("New versions are announced in the program's thread on the Trolvik community forum. Please "
+     "report bugs there as well."),
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "forms/transfer_status.h"
 #include "ui/application.h"
 
+#include <array>
+
 using namespace ui;
 
 namespace {
@@ -13,7 +15,7 @@ constexpr FormLayout Layout{
     .border = BorderStyle::None,
 };
 
-constexpr ControlRow Controls[] = {
+constexpr auto Controls = std::to_array<ControlRow>({
     kPleaseWaitTextRow,
     {.kind = ControlKind::ProgressBar, .name = "ProgressBar1", .bounds = {27, 48, 268, 17}},
     {.kind = ControlKind::Label,
@@ -26,7 +28,7 @@ constexpr ControlRow Controls[] = {
      .caption = "Cancel",
      .options = option::Cancel},
     {.kind = ControlKind::Timer, .name = "Timer1", .interval = 100},
-};
+});
 
 // The speed shown is that of the last second or so: steady enough to read, quick to follow a
 // change of the line's speed.

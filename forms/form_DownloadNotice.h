@@ -19,7 +19,8 @@ public:
 private:
     struct Sample {
         std::chrono::steady_clock::time_point time;
-        std::uint64_t arrived; // over the network: bytes kept from an earlier attempt do not count
+        std::uint64_t arrived =
+            0; // over the network: bytes kept from an earlier attempt do not count
     };
 
     void Timer1Timer();

@@ -1,5 +1,7 @@
 #include "forms/form_Information.h"
 
+#include <array>
+
 using namespace ui;
 
 namespace {
@@ -9,7 +11,7 @@ constexpr FormLayout Layout{
     .border = BorderStyle::None,
 };
 
-constexpr ControlRow Controls[] = {kPleaseWaitTextRow};
+constexpr std::array Controls{kPleaseWaitTextRow};
 
 } // namespace
 

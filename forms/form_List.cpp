@@ -1,5 +1,7 @@
 #include "forms/form_List.h"
 
+#include <array>
+
 using namespace ui;
 
 namespace {
@@ -12,7 +14,7 @@ constexpr FormLayout Layout{
     .minOuter = {270, 140},
 };
 
-constexpr ControlRow Controls[] = {
+constexpr auto Controls = std::to_array<ControlRow>({
     {.kind = ControlKind::Memo,
      .name = "Memo1",
      .bounds = {8, 8, 574, 430},
@@ -32,7 +34,7 @@ constexpr ControlRow Controls[] = {
      .caption = "&Close",
      .options = option::Default | option::Cancel,
      .anchors = anchor::Right | anchor::Bottom},
-};
+});
 
 } // namespace
 

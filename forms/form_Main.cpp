@@ -10,6 +10,7 @@
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
 
+#include <array>
 #include <exception>
 
 using namespace ui;
@@ -50,7 +51,7 @@ ControlRow BoldLabelRow(std::string_view name, int left, int top, std::string_vi
 }
 
 // Rows in tab order: the default button first, then top to bottom.
-const ControlRow Controls[] = {
+const auto Controls = std::to_array<ControlRow>({
     {.kind = ControlKind::Button,
      .name = "btnSaveAndAutoUpdate",
      .bounds = {341, 308, 110, 25},
@@ -108,7 +109,7 @@ const ControlRow Controls[] = {
      .bounds = {260, 308, 75, 25},
      .caption = "&About",
      .anchors = BottomRight},
-};
+});
 
 } // namespace
 
@@ -188,7 +189,7 @@ void TMainForm::RevisionCoopPublicServerRBClick() {
 }
 
 std::span<const TMainForm::FlagBox> TMainForm::FlagBoxes() {
-    static constexpr FlagBox kFlagBoxes[] = {
+    static constexpr auto kFlagBoxes = std::to_array<FlagBox>({
         {&TMainForm::CheckForNewUpdaterVersionsCB, &TUpdater::FCheckForSelfUpdates, false, nullptr},
         {&TMainForm::AskBeforeUpdatingCB, &TUpdater::FAskBeforeUpdate, false, nullptr},
         {&TMainForm::AskCB, &TUpdater::FAskBeforeOverwrite, false, nullptr},
@@ -197,7 +198,7 @@ std::span<const TMainForm::FlagBox> TMainForm::FlagBoxes() {
         {&TMainForm::StartTrolvikCB, &TUpdater::FShouldTrolvikBeStarted, false,
          &TMainForm::ShowDefaultButtonCaption},
         {&TMainForm::SkipGUICB, &TUpdater::FSkipGUI, false, &TMainForm::ExplainTheWayBack},
-    };
+    });
     return kFlagBoxes;
 }
 
@@ -263,6 +264,8 @@ void TMainForm::CheckGameFiles() {
     }
 }
 
+// A member like every click handler of the form, which OnClick takes.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 void TMainForm::AboutBtnClick() {
     TAboutForm::ShowAbout();
 }

@@ -1,5 +1,7 @@
 #include "forms/form_NewUpdaterVersion.h"
 
+#include <array>
+
 using namespace ui;
 
 namespace {
@@ -13,7 +15,7 @@ constexpr FormLayout Layout{
 // Neither a default nor a cancel button: Enter presses the focused button and Esc does nothing,
 // so that a key pressed by chance does not decide. The message stays selectable, for copying the
 // download address.
-constexpr ControlRow Controls[] = {
+constexpr auto Controls = std::to_array<ControlRow>({
     {.kind = ControlKind::Button,
      .name = "OkButton",
      .bounds = {258, 175, 75, 25},
@@ -34,7 +36,7 @@ constexpr ControlRow Controls[] = {
      .bounds = {8, 8, 406, 127},
      .options = option::ReadOnly | option::Borderless | option::WordWrap | option::NoTabStop,
      .colour = Colour::ButtonFace},
-};
+});
 
 } // namespace
 

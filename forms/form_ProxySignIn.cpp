@@ -1,5 +1,7 @@
 #include "forms/form_ProxySignIn.h"
 
+#include <array>
+
 using namespace ui;
 
 namespace {
@@ -12,7 +14,7 @@ constexpr FormLayout Layout{
 
 // Each field follows its label, so that the label's access key reaches the field and screen
 // readers name the field after it.
-constexpr ControlRow Controls[] = {
+constexpr auto Controls = std::to_array<ControlRow>({
     {.kind = ControlKind::Label,
      .name = "MessageLbl",
      .bounds = {8, 8, 324, 28},
@@ -52,7 +54,7 @@ constexpr ControlRow Controls[] = {
      .caption = "Cancel",
      .options = option::Cancel,
      .modalResult = mrCancel},
-};
+});
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "updater/revision_source.h"
 #include "updater/unit_Updater.h"
 
+#include <array>
+
 using namespace ui;
 
 namespace {
@@ -27,7 +29,7 @@ constexpr ControlRow ChoiceRow(std::string_view name, int index) {
 }
 
 // Rows in tab order, top to bottom.
-constexpr ControlRow Controls[] = {
+constexpr auto Controls = std::to_array<ControlRow>({
     {.kind = ControlKind::Label, .name = "InstalledLbl", .bounds = {8, 8, 504, 13}},
     {.kind = ControlKind::Label, .name = "PinnedLbl", .bounds = {8, 27, 504, 13}},
     {.kind = ControlKind::Label,
@@ -72,7 +74,7 @@ constexpr ControlRow Controls[] = {
      .caption = "Close",
      .options = option::Cancel,
      .modalResult = mrCancel},
-};
+});
 
 std::string RevisionText(std::int32_t revision) {
     std::string shown = "r";

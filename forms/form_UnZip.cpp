@@ -10,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "updater/unzip_failure.h"
 
+#include <array>
 #include <chrono>
 #include <exception>
 #include <thread>
@@ -27,7 +28,7 @@ constexpr FormLayout Layout{
     .designedPosition = Point{37, 38},
 };
 
-constexpr ControlRow Controls[] = {
+constexpr auto Controls = std::to_array<ControlRow>({
     {.kind = ControlKind::ProgressBar,
      .name = "ProgressBar1",
      .bounds = {8, 67, 298, 17},
@@ -39,12 +40,12 @@ constexpr ControlRow Controls[] = {
      .options = option::AutoSize,
      .anchors = anchor::Left | anchor::Bottom},
     {.kind = ControlKind::Timer, .name = "Timer1", .interval = 200},
-};
+});
 
 constexpr std::uint32_t kTerminatedExitCode = 80;
 constexpr auto kFullBarPause = std::chrono::milliseconds(500);
 
-const char kStartFailure[] =
+const std::string kStartFailure =
     "Failed to execute unzip.exe. With TrolvikAutoUpdate you should have got an unzip.exe-file. "
     "That file must be extracted to the same directory as TrolvikAutoUpdate.exe.";
 

@@ -1,5 +1,7 @@
 #include "forms/form_UpgradeQuestion.h"
 
+#include <array>
+
 using namespace ui;
 
 namespace {
@@ -10,7 +12,7 @@ constexpr FormLayout Layout{
     .border = BorderStyle::Dialog,
 };
 
-constexpr ControlRow Controls[] = {
+constexpr auto Controls = std::to_array<ControlRow>({
     {.kind = ControlKind::Memo,
      .name = "Memo1",
      .bounds = {8, 8, 406, 55},
@@ -32,7 +34,7 @@ constexpr ControlRow Controls[] = {
      .caption = "&No",
      .options = option::Cancel,
      .modalResult = mrNo},
-};
+});
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "forms/form_Information.h"
 #include "ui/application.h"
 
+#include <array>
+
 using namespace ui;
 
 namespace {
@@ -12,14 +14,14 @@ constexpr FormLayout Layout{
     .border = BorderStyle::None,
 };
 
-constexpr ControlRow Controls[] = {
+constexpr auto Controls = std::to_array<ControlRow>({
     kPleaseWaitTextRow,
     {.kind = ControlKind::Button,
      .name = "CancelButton",
      .bounds = {123, 56, 75, 25},
      .caption = "Cancel",
      .options = option::Cancel},
-};
+});
 
 } // namespace
 

@@ -57,9 +57,9 @@ public:
 };
 
 ConnectionError CannotSignIn(const ProxyServer& proxy, const HttpResponseHead& challenge) {
-    return ConnectionError(
+    return ConnectionError{
         "The proxy " + proxy.Name() +
-        " asks for a sign-in, which this program cannot give: " + challenge.statusLine);
+        " asks for a sign-in, which this program cannot give: " + challenge.statusLine};
 }
 
 // The header line (Proxy-Authorization) that the next attempt sends to meet the proxy's 407.

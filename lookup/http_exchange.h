@@ -6,6 +6,7 @@
 #include "platform/tcp_connection.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 // How long a package transfer may wait: for the connection to open, and for each next piece of the
@@ -14,7 +15,7 @@
 inline constexpr platform::TcpTimeLimits kPackageTimeLimits{
     .connect = std::chrono::seconds(30),
     .inactivity = std::chrono::seconds(60),
-    .floor = {.bytes = 60 * 1024, .window = std::chrono::seconds(60)}};
+    .floor = {.bytes = std::uint64_t{60} * 1024, .window = std::chrono::seconds(60)}};
 
 // A document of a few bytes has no reason to take long: a server that drips it byte by byte fails
 // the exchange after a minute.

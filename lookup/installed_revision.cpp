@@ -15,5 +15,5 @@ std::int32_t GetLocalRevision(const std::string& gameDir) {
 
 std::string GetFileVersionString(const std::string& fileName) {
     // Only the language-neutral Unicode string table: game builds put their FileVersion there.
-    return platform::QueryVersionString(fileName, "\\\\StringFileInfo\\\\000004b0\\\\FileVersion");
+    return platform::QueryVersionString(fileName, R"(\\StringFileInfo\\000004b0\\FileVersion)");
 }

@@ -130,7 +130,8 @@ private:
             if (askedBefore) {
                 throw WholeDownloadInstead{"the package's central directory could not be read"};
             }
-            end = FetchBefore({reading.neededFrom, size_ - end.size() - reading.neededFrom}) + end;
+            end.insert(0,
+                       FetchBefore({reading.neededFrom, size_ - end.size() - reading.neededFrom}));
         }
     }
 

@@ -64,9 +64,11 @@ nightly_port=$(port_of "$(cached TRVKAU_NIGHTLY_SERVER)")
 public_port=$(port_of "$(cached TRVKAU_PUBLIC_SERVER)")
 self_port=$(port_of "$(cached TRVKAU_SELF_SERVER)")
 # Builds the program of the sources in $1 into $2 with the release preset, pointed at the build
-# directory's servers, its nightly server at the address $3.
+# directory's servers, its nightly server at the address $3, with the build directory's source
+# package of unzip (sources from git archive have none).
 build_program() {
     cmake -S "$1" --preset release -B "$2" \
+        -DTRVKAU_UNZIP_SOURCE_DIR="$(cached TRVKAU_UNZIP_SOURCE_DIR)" \
         -DTRVKAU_NIGHTLY_SERVER="$3" \
         -DTRVKAU_PUBLIC_SERVER="$(cached TRVKAU_PUBLIC_SERVER)" \
         -DTRVKAU_SELF_SERVER="$(cached TRVKAU_SELF_SERVER)" \

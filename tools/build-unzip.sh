@@ -6,13 +6,15 @@
 # this script too) has it read entry names that are not marked as UTF-8 in the system's legacy code
 # pages, as it would without that manifest, and marks the build as altered in its usage banner.
 #
-#   build-unzip.sh [--stock] OUTPUT_DIR
+#   build-unzip.sh [--stock] SOURCE_DIR OUTPUT_DIR
 #
 # With --stock it builds Info-ZIP's unzip.exe as others ship it, without the manifest and the
-# patch: the tests meet such a build where a user kept one from elsewhere. Puts unzip.exe and Info-ZIP's licence (unzip-LICENSE.txt) into OUTPUT_DIR and fetches and builds
-# in OUTPUT_DIR/source. Does nothing when OUTPUT_DIR/unzip.exe is newer than this script, the
-# manifest and the patch. Installs the Debian packages it needs and a deb-src entry for the
-# machine's Debian sources when missing.
+# patch: the tests meet such a build where a user kept one from elsewhere. Reads the source package
+# (its .dsc and tarballs) in SOURCE_DIR, where tools/install-dependencies.sh fetches it, puts
+# unzip.exe and Info-ZIP's licence (unzip-LICENSE.txt) into OUTPUT_DIR and builds in
+# OUTPUT_DIR/source. Does nothing when OUTPUT_DIR/unzip.exe was built from the same source package
+# and is newer than this script, the manifest and the patch. It installs and fetches nothing: what
+# is missing, it names, with the script that installs it.
 set -euo pipefail
 
 script=$(realpath "${BASH_SOURCE[0]}")
@@ -29,17 +31,31 @@ fail() {
     exit 1
 }
 
+missing() {
+    fail "$* is missing: run tools/install-dependencies.sh (as root or with sudo), which installs it"
+}
+
 stock=false
 if [[ ${1-} == --stock ]]; then
     stock=true
     shift
 fi
-if (($# != 1)); then
-    echo "usage: $me [--stock] OUTPUT_DIR" >&2
+if (($# != 2)); then
+    echo "usage: $me [--stock] SOURCE_DIR OUTPUT_DIR" >&2
     exit 2
 fi
-output=$(mkdir -p "$1" && cd "$1" && pwd) || fail "cannot create the output directory '$1'"
-if [[ $output/unzip.exe -nt $script && -f $output/$license_name ]] &&
+control_files=("$1"/unzip_*.dsc)
+[[ -f ${control_files[0]} ]] || missing "the source package of unzip (unzip_*.dsc in $1)"
+control_file=$(realpath "${control_files[0]}")
+# The source package that the output was built from, by its control file's name and digest.
+source_id="$(basename "$control_file") $(sha256sum <"$control_file" | cut -d' ' -f1)"
+for tool in dpkg-source make patch "$compiler" "$mingw-as" "$mingw-windres" "$mingw-objdump"; do
+    command -v "$tool" >/dev/null || missing "$tool"
+done
+output=$(mkdir -p "$2" && cd "$2" && pwd) || fail "cannot create the output directory '$2'"
+built_from=$output/built-from.txt
+if [[ $output/unzip.exe -nt $script && -f $output/$license_name &&
+    $(cat "$built_from" 2>/dev/null) == "$source_id" ]] &&
     { $stock || [[ $output/unzip.exe -nt $manifest && $output/unzip.exe -nt $names_patch ]]; }; then
     exit 0
 fi
@@ -66,83 +82,9 @@ step() {
     "$@"
 }
 
-as_root() {
-    if [[ $(id -u) == 0 ]]; then
-        "$@"
-    else
-        sudo "$@"
-    fi
-}
-
-install_packages() {
-    local missing=()
-    for package in dpkg-dev make gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-            missing+=("$package")
-    done
-    if ((${#missing[@]})); then
-        as_root apt-get update -qq -o DPkg::Lock::Timeout=600
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-            -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"
-    fi
-}
-
-source_list=/etc/apt/sources.list.d/trolvik-autoupdate-deb-src.sources
-
-# The deb-src entry mirrors the machine's own Debian entries (URIs, suites, keys), so sources
-# come from wherever its binary packages come from.
-add_source_entry() {
-    if [[ -n $(apt-cache showsrc --only-source unzip 2>/dev/null) ]]; then
-        return 0
-    fi
-    local debian_list=/etc/apt/sources.list.d/debian.sources
-    if [[ ! -f $source_list ]]; then
-        [[ -f $debian_list ]] || fail "no deb-src entry for unzip and no $debian_list to derive one from"
-        sed -E 's/^Types:.*/Types: deb-src/' "$debian_list" | as_root tee "$source_list" >/dev/null
-    fi
-    # Only the new entry's lists: quick, and leaves every other list as it is.
-    as_root apt-get update -qq -o DPkg::Lock::Timeout=600 \
-        -o Dir::Etc::sourcelist="$source_list" -o Dir::Etc::sourceparts=- \
-        -o APT::Get::List-Cleanup=0
-}
-
-# Writes the source control file of a downloaded package whose .dsc the archive did not serve.
-write_control_file() {
-    local version=$1
-    shift
-    {
-        echo "Format: 3.0 (quilt)"
-        echo "Source: unzip"
-        echo "Version: $version"
-        echo "Files:"
-        for file in "$@"; do
-            echo " $(md5sum <"$file" | cut -d' ' -f1) $(stat -c %s "$file") $file"
-        done
-        echo "Checksums-Sha256:"
-        for file in "$@"; do
-            echo " $(sha256sum <"$file" | cut -d' ' -f1) $(stat -c %s "$file") $file"
-        done
-    } >"unzip_$version.dsc"
-}
-
-download_source() {
-    cd "$work"
-    apt-get source --download-only unzip || true
-    compgen -G "unzip_*.dsc" >/dev/null && return 0
-    # The security archive has been seen serving the tarballs of an update but not its .dsc. apt
-    # has checked the tarballs against the signed Sources index, so a control file naming them lets
-    # dpkg-source unpack and patch them as usual.
-    local debian_tarballs=(unzip_*.debian.tar.*) orig_tarballs=(unzip_*.orig.tar.*)
-    [[ -f ${debian_tarballs[0]} && -f ${orig_tarballs[0]} ]] ||
-        fail "apt-get source unzip fetched no complete source package"
-    local version=${debian_tarballs[0]#unzip_}
-    write_control_file "${version%.debian.tar.*}" "${orig_tarballs[0]}" "${debian_tarballs[0]}"
-}
-
 unpack_source() {
     cd "$work"
-    local control_files=(unzip_*.dsc)
-    dpkg-source -x "${control_files[0]}" unzip
+    dpkg-source -x "$control_file" unzip
 }
 
 # After Debian's patches, which dpkg-source has applied.
@@ -181,15 +123,6 @@ check_imports() {
     [[ -z $foreign ]] || fail "unzip.exe needs DLLs that Windows does not have: $foreign"
 }
 
-# The build of the shipped unzip.exe and the stock one run side by side; apt-get update does not
-# wait for the lock of the package lists, so what needs apt is done one build at a time.
-exec 4>"${TMPDIR:-/tmp}/trolvik-autoupdate-apt.lock"
-flock 4
-step "installing the packages" install_packages
-step "adding the deb-src entry" add_source_entry
-step "apt-get source unzip" download_source
-flock -u 4
-exec 4>&-
 step "dpkg-source -x" unpack_source
 if ! $stock; then
     step "applying unzip-legacy-names.patch" patch_names
@@ -203,6 +136,7 @@ step "checking the DLLs of unzip.exe" check_imports
 
 current_step="copying the results"
 cp "$work/unzip/LICENSE" "$output/$license_name"
+echo "$source_id" >"$built_from"
 # unzip.exe last and in one rename: its presence means the whole output is there.
 cp "$work/unzip/unzip.exe" "$output/unzip.exe.new"
 mv "$output/unzip.exe.new" "$output/unzip.exe"

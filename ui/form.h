@@ -90,7 +90,9 @@ struct FontSpec {
 
 enum class PictureSource { None, ProgramIcon, Warning, Error, Information, Question };
 
-// One row of a form's control table. Tab order is the order of the rows.
+// One row of a form's control table. Tab order is the order of the rows. The fields keep the order
+// in which the tables name them, not the one that packs them tightest.
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding)
 struct ControlRow {
     ControlKind kind = ControlKind::Label;
     std::string_view name = {};
@@ -273,7 +275,7 @@ protected:
         SetClickHandler(control, Bind(handler));
     }
     // For controls that a table binds, one handler serving several rows.
-    void OnClick(const Control& control, std::function<void()> handler) {
+    static void OnClick(const Control& control, std::function<void()> handler) {
         SetClickHandler(control, [handler = std::move(handler)](Form&) { handler(); });
     }
     template <class Derived> void OnTimer(const Timer& timer, void (Derived::*handler)()) {
@@ -297,7 +299,7 @@ private:
 
     [[nodiscard]] detail::ControlState& FindState(std::string_view name, ControlKind kind) const;
     void SetShowHandler(Handler handler);
-    void SetClickHandler(const Control& control, Handler handler);
+    static void SetClickHandler(const Control& control, Handler handler);
     void SetCloseQueryHandler(std::function<bool(Form&)> handler);
 
     std::unique_ptr<detail::FormState> state_;

@@ -5,8 +5,8 @@
 
 namespace {
 
-const char kGameStillRunning[] = "Trolvik is still running. Close it, then press Retry.";
-const char kAnotherUpdateRunning[] = "Another update of this Trolvik folder is running ...";
+const std::string kGameStillRunning = "Trolvik is still running. Close it, then press Retry.";
+const std::string kAnotherUpdateRunning = "Another update of this Trolvik folder is running ...";
 
 std::string DialogItem(const std::string& text) {
     return "** DIALOG BEGIN**\r\n" + text + "\r\n** DIALOG END **";

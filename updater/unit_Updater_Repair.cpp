@@ -55,6 +55,7 @@ void TUpdater::CheckGameFiles(TRunLog& log) {
         return;
     }
     std::vector<std::string> wrongPaths;
+    wrongPaths.reserve(wrong.size());
     for (const UnpackedEntry& file : wrong) {
         wrongPaths.push_back(file.relativePath);
     }

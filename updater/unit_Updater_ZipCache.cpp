@@ -22,9 +22,10 @@
 
 namespace {
 
-const char kWarningNote[] = "WARNING: You should not store any files manually in this directory or "
-                            "any subdirectory as they might get deleted by the cache cleaner of "
-                            "TrolvikAutoUpdater!";
+const std::string kWarningNote =
+    "WARNING: You should not store any files manually in this directory or "
+    "any subdirectory as they might get deleted by the cache cleaner of "
+    "TrolvikAutoUpdater!";
 
 void MakeDirectoryIfMissing(const std::string& path) {
     if (!platform::DirectoryExists(path)) {
@@ -102,7 +103,7 @@ std::vector<std::string> TUpdater::CachedPackagesBesides(TRunLog& log,
          {FRevisionLookupSource, OtherSource(FRevisionLookupSource)}) {
         const std::string directory = GetZipCacheDir(source);
         for (const std::string& name : platform::FilesEndingIn(directory, ".zip")) {
-            const std::string path = directory + "\\" + name;
+            const std::string path = std::string(directory).append("\\").append(name);
             if (IsPackageName(name) && name != GetZipFileName(revision) &&
                 IsSoundPackage(log, path, FPackageKey)) {
                 packages.push_back(path);
@@ -145,7 +146,7 @@ void TUpdater::ClearZipCache(TRevisionSource source, const std::string& fetchedP
     for (const std::string_view ending : {std::string_view(".zip"), kKeptSignaturePattern.substr(1),
                                           kKeptPartRecordPattern.substr(1), kFailedCheckEnding}) {
         for (const std::string& name : platform::FilesEndingIn(directory, ending)) {
-            const std::string path = directory + "\\" + name;
+            const std::string path = std::string(directory).append("\\").append(name);
             if (fetchedPackage.empty() || std::ranges::find(spared, path) == spared.end()) {
                 platform::DeleteFileQuietly(path);
             }

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <array>
+
 namespace platform {
 namespace {
 
@@ -93,13 +95,13 @@ std::string ReadFileBytes(const std::string& path) {
         win32::ThrowLastError("Cannot open file \"" + path + "\"");
     }
     std::string contents;
-    char buffer[65536];
+    std::array<char, 65536> buffer{};
     DWORD read = 0;
     do {
-        if (ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) == FALSE) {
+        if (ReadFile(file.get(), buffer.data(), buffer.size(), &read, nullptr) == FALSE) {
             win32::ThrowLastError("Cannot read file \"" + path + "\"");
         }
-        contents.append(buffer, read);
+        contents.append(buffer.data(), read);
     } while (read != 0);
     return contents;
 }
@@ -135,7 +137,7 @@ std::vector<std::string> FilesEndingIn(const std::string& directory, std::string
     }
     const UniqueSearch owner(first);
     do {
-        const std::string_view name(entry.cFileName);
+        const std::string_view name(static_cast<const char*>(entry.cFileName));
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
             name.size() >= ending.size() &&
             text::EqualIgnoringCase(name.substr(name.size() - ending.size()), ending)) {

@@ -6,6 +6,7 @@
 #include <restartmanager.h>
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 namespace {
@@ -29,12 +30,13 @@ public:
     // The names of the programs that hold the files; nothing when the session fails.
     [[nodiscard]] std::vector<std::string> Holders(const std::vector<std::wstring>& files) const {
         DWORD session = 0;
-        WCHAR key[CCH_RM_SESSION_KEY + 1]{};
-        if (start_(&session, 0, key) != ERROR_SUCCESS) {
+        std::array<WCHAR, CCH_RM_SESSION_KEY + 1> key{};
+        if (start_(&session, 0, key.data()) != ERROR_SUCCESS) {
             return {};
         }
         const Session ended{end_, session};
         std::vector<LPCWSTR> names;
+        names.reserve(files.size());
         for (const std::wstring& file : files) {
             names.push_back(file.c_str());
         }
@@ -88,7 +90,7 @@ private:
         std::vector<std::string> holders;
         if (result == ERROR_SUCCESS) {
             for (const RM_PROCESS_INFO& process : processes) {
-                holders.push_back(win32::Narrow(process.strAppName));
+                holders.push_back(win32::Narrow(static_cast<const WCHAR*>(process.strAppName)));
             }
         }
         return holders;
@@ -122,6 +124,7 @@ std::string FileName(const std::string& path) {
 
 std::vector<std::string> ProgramsUsingFiles(const std::vector<std::string>& paths) {
     std::vector<std::wstring> files;
+    files.reserve(paths.size());
     for (const std::string& path : paths) {
         files.push_back(win32::Widen(path));
     }
@@ -137,8 +140,7 @@ std::vector<std::string> ProgramsUsingFiles(const std::vector<std::string>& path
         }
     }
     std::ranges::sort(holders);
-    const auto [first, last] = std::ranges::unique(holders);
-    holders.erase(first, last);
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
     return holders;
 }
 

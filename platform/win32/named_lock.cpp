@@ -18,7 +18,7 @@ namespace {
 // The path the system resolves path to: the same text for a relative path, a short name, a
 // different case or a path through a link. A directory that cannot be opened keeps its full path.
 std::wstring ResolvedPath(const std::string& path) {
-    const std::wstring wide = win32::Widen(path);
+    std::wstring wide = win32::Widen(path);
     const win32::UniqueKernelHandle directory = win32::OwnFileHandle(
         CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -153,10 +153,10 @@ bool NamedLock::WaitUntilFree(const StopSignal& stop) const {
 }
 
 std::string DirectoryLockName(const std::string& prefix, const std::string& path) {
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
+    std::array<char, 17> hash{};
+    std::snprintf(hash.data(), hash.size(), "%016llx",
                   static_cast<unsigned long long>(Hash(CaseFolded(ResolvedPath(path)))));
-    return prefix + hash;
+    return prefix + hash.data();
 }
 
 } // namespace platform

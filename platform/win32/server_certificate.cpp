@@ -9,6 +9,8 @@
 
 #include <schannel.h>
 
+#include <array>
+
 namespace platform::win32 {
 
 namespace {
@@ -87,20 +89,20 @@ constexpr DWORD kIgnoreRevocationInPolicy = 0x00000080;
 
 UniqueChain BuildChain(PCCERT_CONTEXT certificate, const std::string& host) {
     // The intermediate certificates that the server sent are in the certificate's own store.
-    LPSTR serverUsage[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};
+    std::array<LPSTR, 1> serverUsage = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};
     CERT_CHAIN_PARA parameters{};
     parameters.cbSize = sizeof(parameters);
     parameters.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
     parameters.RequestedUsage.Usage.cUsageIdentifier = 1;
-    parameters.RequestedUsage.Usage.rgpszUsageIdentifier = serverUsage;
+    parameters.RequestedUsage.Usage.rgpszUsageIdentifier = serverUsage.data();
     parameters.dwUrlRetrievalTimeout = kRevocationRetrievalLimitMs;
     // Every certificate but the root, which no one above it could revoke; a certificate without
     // a distribution point for a list costs no fetch.
     constexpr DWORD kRevocationChecks =
         CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT | CERT_CHAIN_REVOCATION_ACCUMULATIVE_TIMEOUT;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
-    if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore,
-                                 &parameters, kRevocationChecks, nullptr, &chain)) {
+    if (CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &parameters,
+                                kRevocationChecks, nullptr, &chain) == FALSE) {
         const DWORD code = GetLastError();
         Refuse(host, "its chain cannot be built: " + DescribeError(code), code);
     }
@@ -129,7 +131,8 @@ void VerifyServerCertificate(UniqueSecurityContext& context, const std::string& 
     policy.pvExtraPolicyPara = &ssl;
     CERT_CHAIN_POLICY_STATUS status{};
     status.cbSize = sizeof(status);
-    if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy, &status)) {
+    if (CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy, &status) ==
+        FALSE) {
         const DWORD code = GetLastError();
         Refuse(host, "its chain cannot be checked: " + DescribeError(code), code);
     }

@@ -6,6 +6,7 @@
 #include "platform/win32/sspi_handles.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -49,12 +50,12 @@ public:
             outgoing_.resize(sizes_.cbHeader + count + sizes_.cbTrailer);
             char* const message = outgoing_.data();
             std::memcpy(message + sizes_.cbHeader, bytes.data(), count);
-            SecBuffer buffers[4] = {
-                {sizes_.cbHeader, SECBUFFER_STREAM_HEADER, message},
-                {static_cast<ULONG>(count), SECBUFFER_DATA, message + sizes_.cbHeader},
-                {sizes_.cbTrailer, SECBUFFER_STREAM_TRAILER, message + sizes_.cbHeader + count},
-                EmptyBuffer()};
-            SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
+            std::array<SecBuffer, 4> buffers = {
+                {{sizes_.cbHeader, SECBUFFER_STREAM_HEADER, message},
+                 {static_cast<ULONG>(count), SECBUFFER_DATA, message + sizes_.cbHeader},
+                 {sizes_.cbTrailer, SECBUFFER_STREAM_TRAILER, message + sizes_.cbHeader + count},
+                 EmptyBuffer()}};
+            SecBufferDesc description{SECBUFFER_VERSION, 4, buffers.data()};
             const SECURITY_STATUS status = EncryptMessage(context_.Get(), 0, &description, 0);
             if (status != SEC_E_OK) {
                 ThrowTlsError("Cannot encrypt for " + host_, status);
@@ -146,10 +147,10 @@ private:
     SECURITY_STATUS FirstHandshakeStep() { return CallInitialize(nullptr, nullptr); }
 
     SECURITY_STATUS HandshakeStep() {
-        SecBuffer input[2] = {{static_cast<ULONG>(EncryptedSize()), SECBUFFER_TOKEN,
-                               received_.data() + encryptedBegin_},
-                              EmptyBuffer()};
-        SecBufferDesc inputDescription{SECBUFFER_VERSION, 2, input};
+        std::array<SecBuffer, 2> input = {{{static_cast<ULONG>(EncryptedSize()), SECBUFFER_TOKEN,
+                                            received_.data() + encryptedBegin_},
+                                           EmptyBuffer()}};
+        SecBufferDesc inputDescription{SECBUFFER_VERSION, 2, input.data()};
         const SECURITY_STATUS status = CallInitialize(context_.Get(), &inputDescription);
         if (status != SEC_E_INCOMPLETE_MESSAGE && status != SEC_I_INCOMPLETE_CREDENTIALS) {
             KeepUnread(input[1]);
@@ -159,8 +160,8 @@ private:
 
     // One call of InitializeSecurityContext; the token it makes goes to the server at once.
     SECURITY_STATUS CallInitialize(CtxtHandle* context, SecBufferDesc* input) {
-        SecBuffer output[1] = {{0, SECBUFFER_TOKEN, nullptr}};
-        SecBufferDesc outputDescription{SECBUFFER_VERSION, 1, output};
+        std::array<SecBuffer, 1> output = {{{0, SECBUFFER_TOKEN, nullptr}}};
+        SecBufferDesc outputDescription{SECBUFFER_VERSION, 1, output.data()};
         ULONG attributes = 0;
         const SECURITY_STATUS status = InitializeSecurityContextA(
             credentials_, context, host_.data(), requirements_, 0, 0, input, 0,
@@ -181,12 +182,12 @@ private:
         if (EncryptedSize() == 0) {
             return false;
         }
-        SecBuffer buffers[4] = {{static_cast<ULONG>(EncryptedSize()), SECBUFFER_DATA,
-                                 received_.data() + encryptedBegin_},
-                                EmptyBuffer(),
-                                EmptyBuffer(),
-                                EmptyBuffer()};
-        SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
+        std::array<SecBuffer, 4> buffers = {{{static_cast<ULONG>(EncryptedSize()), SECBUFFER_DATA,
+                                              received_.data() + encryptedBegin_},
+                                             EmptyBuffer(),
+                                             EmptyBuffer(),
+                                             EmptyBuffer()}};
+        SecBufferDesc description{SECBUFFER_VERSION, 4, buffers.data()};
         const SECURITY_STATUS status = DecryptMessage(context_.Get(), &description, 0, nullptr);
         if (status == SEC_E_INCOMPLETE_MESSAGE) {
             return false;

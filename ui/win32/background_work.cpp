@@ -8,6 +8,7 @@
 #include "ui/win32/message_pump.h"
 #include "ui/win32/task_windows.h"
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -87,10 +88,10 @@ void ServePendingCall() {
 // Handles window events, and the calls the work hands over, until thread has ended; false when the
 // program was asked to end first.
 bool HandleEventsUntilEnded(HANDLE thread) {
-    const HANDLE handles[] = {thread, CallEvent()};
+    const std::array handles{thread, CallEvent()};
     while (!win32::IsTerminated()) {
-        const DWORD woken =
-            MsgWaitForMultipleObjectsEx(2, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const DWORD woken = MsgWaitForMultipleObjectsEx(2, handles.data(), INFINITE, QS_ALLINPUT,
+                                                        MWMO_INPUTAVAILABLE);
         if (woken == WAIT_OBJECT_0) {
             return true;
         }
@@ -156,6 +157,8 @@ void RunOnWindowThread(const std::function<void()>& call) {
     if (handed.error) {
         std::rethrow_exception(handed.error);
     }
+    // The window thread took the call out of pendingCall before it set done.
+    // NOLINTNEXTLINE(clang-analyzer-core.StackAddressEscape)
 }
 
 struct ShownWindowsDisabled::State {

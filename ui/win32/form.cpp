@@ -99,6 +99,8 @@ public:
     }
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
+    ModalScope(ModalScope&&) = delete;
+    ModalScope& operator=(ModalScope&&) = delete;
 
 private:
     detail::FormState& form_;

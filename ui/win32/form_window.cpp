@@ -116,7 +116,7 @@ void ApplyAnchors(detail::FormState& form, int clientWidth, int clientHeight) {
                 (control->anchors & anchor::Right) != 0, dx);
         stretch(r.top, r.bottom, (control->anchors & anchor::Top) != 0,
                 (control->anchors & anchor::Bottom) != 0, dy);
-        if (!EqualRect(&r, &control->bounds)) {
+        if (EqualRect(&r, &control->bounds) == FALSE) {
             MoveControl(*control, r);
         }
     }

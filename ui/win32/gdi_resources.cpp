@@ -4,6 +4,7 @@
 #include "ui/win32/dpi.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace ui::win32 {
@@ -58,7 +59,8 @@ UniqueFont CreateFontFor(const FontSpec& spec, const FontSpec& base) {
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = DEFAULT_QUALITY;
     const std::string_view face = spec.face.empty() ? base.face : spec.face;
-    std::copy_n(face.begin(), std::min(face.size(), sizeof font.lfFaceName - 1), font.lfFaceName);
+    std::copy_n(face.begin(), std::min(face.size(), sizeof font.lfFaceName - 1),
+                std::begin(font.lfFaceName));
     UniqueFont created(CreateFontIndirectA(&font));
     if (!created) {
         platform::win32::ThrowLastError("Cannot create the font " + std::string(face));

@@ -22,6 +22,6 @@ void RunHandler(const std::function<void()>& handler) noexcept;
 void RethrowHandlerError();
 
 bool IsTerminated();
-void SetTerminated(bool terminated);
+void SetTerminated(bool value);
 
 } // namespace ui::win32

@@ -17,6 +17,8 @@ public:
     ~TaskWindowsDisabled();
     TaskWindowsDisabled(const TaskWindowsDisabled&) = delete;
     TaskWindowsDisabled& operator=(const TaskWindowsDisabled&) = delete;
+    TaskWindowsDisabled(TaskWindowsDisabled&&) = delete;
+    TaskWindowsDisabled& operator=(TaskWindowsDisabled&&) = delete;
 
     // Enables them now, before the modal window hides, so that the system activates one of them.
     void Restore();

@@ -46,6 +46,8 @@ public:
     }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
+    WindowDC(WindowDC&&) = delete;
+    WindowDC& operator=(WindowDC&&) = delete;
 
     [[nodiscard]] HDC get() const noexcept { return dc_; }
 
@@ -61,6 +63,8 @@ public:
     ~PaintScope() { EndPaint(window_, &paint_); }
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
+    PaintScope(PaintScope&&) = delete;
+    PaintScope& operator=(PaintScope&&) = delete;
 
     [[nodiscard]] HDC dc() const noexcept { return paint_.hdc; }
 
@@ -77,6 +81,8 @@ public:
     ~SelectedObject() { SelectObject(dc_, previous_); }
     SelectedObject(const SelectedObject&) = delete;
     SelectedObject& operator=(const SelectedObject&) = delete;
+    SelectedObject(SelectedObject&&) = delete;
+    SelectedObject& operator=(SelectedObject&&) = delete;
 
 private:
     HDC dc_;
