@@ -264,7 +264,7 @@ void TMainForm::CheckGameFiles() {
 }
 
 void TMainForm::AboutBtnClick() {
-    TAboutForm::ShowAbout();
+    TAboutForm::ShowAbout(FUpdater.Servers());
 }
 
 bool TMainForm::UserWantsInstall() const {

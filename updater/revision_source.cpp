@@ -1,14 +1,13 @@
 #include "updater/revision_source.h"
 
-#include "lookup/server_addresses.h"
 #include "platform/exception.h"
 
-std::string RevisionDocumentUrl(TRevisionSource source) {
+std::string RevisionDocumentUrl(const ServerAddresses& servers, TRevisionSource source) {
     switch (source) {
     case rsLastNightly:
-        return std::string(server_addresses::kNightlyServer) + "/devs/rev";
+        return servers.nightly + "/devs/rev";
     case rsCoopPublicServer:
-        return std::string(server_addresses::kPublicServer) + "/rev";
+        return servers.publicServer + "/rev";
     }
     throw Exception("Unknown Revision Source");
 }
