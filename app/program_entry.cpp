@@ -27,9 +27,10 @@ void RunChosenMode(TUpdater& updater, const CommandLineArguments& arguments) {
 }
 
 // The settings are saved however the mode ended; an error of the save replaces the one leaving.
-void RunWithUpdater(const CommandLineArguments& arguments, PackageKey packageKey) {
+void RunWithUpdater(const CommandLineArguments& arguments, PackageKey packageKey,
+                    const ServerAddresses& servers) {
     WindowFrontEnd frontEnd;
-    TUpdater updater(frontEnd, packageKey);
+    TUpdater updater(frontEnd, packageKey, servers);
     try {
         RunChosenMode(updater, arguments);
     } catch (...) {
@@ -47,10 +48,11 @@ void ReportFailure(const std::string& message) {
 
 } // namespace
 
-void RunTrolvikAutoUpdate(const CommandLineArguments& arguments, PackageKey packageKey) noexcept {
+void RunTrolvikAutoUpdate(const CommandLineArguments& arguments, PackageKey packageKey,
+                          const ServerAddresses& servers) noexcept {
     try {
         try {
-            RunWithUpdater(arguments, packageKey);
+            RunWithUpdater(arguments, packageKey, servers);
         } catch (const EQuitException&) {
             ui::Application::Terminate();
         } catch (const std::exception& error) {

@@ -1,6 +1,6 @@
 #include "forms/form_About.h"
 
-#include "lookup/unit_RevisionLookup.h"
+#include "lookup/remote_documents.h"
 #include "platform/shell.h"
 #include "platform/stop_signal.h"
 #include "ui/application.h"
@@ -80,9 +80,10 @@ const std::vector<std::string> Credits = {
 
 } // namespace
 
-TAboutForm::TAboutForm()
+TAboutForm::TAboutForm(const ServerAddresses& servers)
     : Form(Layout, Controls), Label1(Find<Label>("Label1")), Memo1(Find<Memo>("Memo1")),
-      Button1(Find<Button>("Button1")), WebsiteLabel(Find<Label>("WebsiteLabel")) {
+      Button1(Find<Button>("Button1")), WebsiteLabel(Find<Label>("WebsiteLabel")),
+      FServers(servers) {
     OnShow(&TAboutForm::FormShow);
     OnClick(WebsiteLabel, &TAboutForm::WebsiteLabelClick);
     Label1.SetCaption(Application::Title());
@@ -92,8 +93,8 @@ void TAboutForm::FormShow() {
     Button1.SetFocus();
 }
 
-void TAboutForm::ShowAbout() {
-    TAboutForm form;
+void TAboutForm::ShowAbout(const ServerAddresses& servers) {
+    TAboutForm form(servers);
     form.Memo1.Clear();
     form.Memo1.SetLines(Credits);
     form.ShowModal();
@@ -105,7 +106,9 @@ void TAboutForm::WebsiteLabelClick() {
     // twice.
     WebsiteLabel.SetEnabled(false);
     StopSignal stop;
-    RunAwayFromWindowThread([&] { address = GetWebsiteAddress(&stop); }, [&] { stop.Request(); });
+    RunAwayFromWindowThread(
+        [&] { address = FetchWebsiteAddress(FServers.self, FServers.defaultWebsite, &stop); },
+        [&] { stop.Request(); });
     WebsiteLabel.SetEnabled(true);
     if (ShellOpen(address) != ShellOpenResult::Opened) {
         ShowMessage("Faild to open website in browser. URL is: " + address);

@@ -267,7 +267,7 @@ void TMainForm::CheckGameFiles() {
 // A member like every click handler of the form, which OnClick takes.
 // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 void TMainForm::AboutBtnClick() {
-    TAboutForm::ShowAbout();
+    TAboutForm::ShowAbout(FUpdater.Servers());
 }
 
 bool TMainForm::UserWantsInstall() const {

@@ -8,7 +8,6 @@
 #include "lookup/proxy_routes.h"
 #include "lookup/rebuilt_download.h"
 #include "lookup/revision_document.h"
-#include "lookup/server_addresses.h"
 #include "lookup/signed_document.h"
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
@@ -84,17 +83,4 @@ std::string FetchWebsiteAddress(std::string_view serverBase, std::string_view de
         // An unreachable web space, or a stop, leaves the default address.
     }
     return WebsiteAddress(body, defaultAddress);
-}
-
-void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
-                       const platform::StopSignal* stop) {
-    SelfUpdateInfo info = FetchSelfUpdateInfo(server_addresses::kSelfServer, stop);
-    name = std::move(info.name);
-    number = info.number;
-    url = std::move(info.url);
-}
-
-std::string GetWebsiteAddress(const platform::StopSignal* stop) {
-    return FetchWebsiteAddress(server_addresses::kSelfServer, server_addresses::kDefaultWebsite,
-                               stop);
 }

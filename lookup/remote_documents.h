@@ -11,10 +11,15 @@ inline constexpr std::string_view kSelfUpdatePath = "/trvkau/AUServer/SelfUpdate
 // Where the Website document, the address of the updater's web site, lies below its web space.
 inline constexpr std::string_view kWebsitePath = "/trvkau/AUServer/URLs/Website/";
 
-// GetSelfUpdateInfo with the web space given: fetches serverBase + kSelfUpdatePath and splits it.
+// The updater's own web space at serverBase.
+
+// Reads the SelfUpdate document, serverBase + kSelfUpdatePath: version name, version number and
+// download address.
 SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase,
                                    const platform::StopSignal* stop = nullptr);
 
-// GetWebsiteAddress with the web space and the default address given.
+// The address of the updater's web site: the Website document's body when it is an openable web
+// address (WebsiteAddress), else defaultAddress: also when the document cannot be fetched, and
+// soon after stop is requested. Never fails.
 std::string FetchWebsiteAddress(std::string_view serverBase, std::string_view defaultAddress,
                                 const platform::StopSignal* stop = nullptr);

@@ -55,14 +55,3 @@ std::string GetFileVersionString(const std::string& fileName);
 
 // Whether pattern matches somewhere in subject; match receives the whole match or the empty text.
 bool RegExprMatch(const std::string& pattern, const std::string& subject, std::string& match);
-
-// The updater's own web space.
-
-// Reads the SelfUpdate document: version name, version number and download address.
-void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
-                       const platform::StopSignal* stop = nullptr);
-
-// The address of the updater's web site: the Website document's body when it is an openable web
-// address (WebsiteAddress), else the compiled-in default: also when the document cannot be
-// fetched, and soon after stop is requested. Never fails.
-std::string GetWebsiteAddress(const platform::StopSignal* stop = nullptr);

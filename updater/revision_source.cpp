@@ -1,6 +1,5 @@
 #include "updater/revision_source.h"
 
-#include "lookup/server_addresses.h"
 #include "platform/exception.h"
 
 #include <algorithm>
@@ -13,14 +12,17 @@ const RevisionSourceRow& RevisionSourceOf(TRevisionSource source) {
     return *row;
 }
 
-std::string_view ServerAddress(SourceServer server) {
-    return server == SourceServer::Nightly ? server_addresses::kNightlyServer
-                                           : server_addresses::kPublicServer;
+namespace {
+
+const std::string& ServerAddress(const ServerAddresses& servers, SourceServer server) {
+    return server == SourceServer::Nightly ? servers.nightly : servers.publicServer;
 }
 
-std::string RevisionDocumentUrl(TRevisionSource source) {
+} // namespace
+
+std::string RevisionDocumentUrl(const ServerAddresses& servers, TRevisionSource source) {
     const RevisionSourceRow& row = RevisionSourceOf(source);
-    return std::string(ServerAddress(row.server)) + std::string(row.documentPath);
+    return ServerAddress(servers, row.server) + std::string(row.documentPath);
 }
 
 std::string GetRevisionSourceName(TRevisionSource source) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/server_addresses.h"
 #include "updater/unit_Updater.h"
 
 #include <array>
@@ -36,12 +37,10 @@ inline constexpr std::array<RevisionSourceRow, 2> kRevisionSources{{
 // The row of source; Exception "Unknown Revision Source" for any value without one.
 [[nodiscard]] const RevisionSourceRow& RevisionSourceOf(TRevisionSource source);
 
-// The address of the server as the program was built with it.
-[[nodiscard]] std::string_view ServerAddress(SourceServer server);
-
-// The revision document of the source: its server's address followed by its document path.
-// "Unknown Revision Source" for any other value.
-[[nodiscard]] std::string RevisionDocumentUrl(TRevisionSource source);
+// The revision document of the source: the address of its server among servers followed by its
+// document path. "Unknown Revision Source" for any other value.
+[[nodiscard]] std::string RevisionDocumentUrl(const ServerAddresses& servers,
+                                              TRevisionSource source);
 
 // The source's display name; "Unknown Revision Source" for any other value.
 [[nodiscard]] std::string GetRevisionSourceName(TRevisionSource source);

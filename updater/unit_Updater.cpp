@@ -3,9 +3,10 @@
 #include "lookup/proxy_routes.h"
 #include "platform/files.h"
 
-TUpdater::TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey)
+TUpdater::TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey, ServerAddresses servers)
     : FConfPath(platform::CurrentDirectory() + "\\TrolvikAutoUpdate.ini"),
-      FTrolvikDir(platform::CurrentDirectory()), FFrontEnd(frontEnd), FPackageKey(packageKey) {
+      FTrolvikDir(platform::CurrentDirectory()), FFrontEnd(frontEnd), FPackageKey(packageKey),
+      FServers(std::move(servers)) {
     FFrontEnd.SetTitle(Title());
     LoadSettings();
 }

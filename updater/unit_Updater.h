@@ -3,6 +3,7 @@
 #include "lookup/drive_room.h"
 #include "lookup/game_folder.h"
 #include "lookup/package_signature.h"
+#include "lookup/server_addresses.h"
 #include "lookup/zip_archive_check.h"
 #include "updater/install_history.h"
 #include "updater/kept_proxy_sign_in.h"
@@ -12,6 +13,7 @@
 #include "updater/update_front_end.h"
 #include "updater/updater_version.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -50,8 +52,10 @@ public:
     // Sets the defaults and hands the program's title to frontEnd, then reads the settings file of
     // the current directory. Runs before any window is made, because windows take their caption
     // from the title. Whatever the run shows or asks goes to frontEnd, which must outlive the
-    // updater. With a packageKey, only packages signed with it are kept and unpacked.
-    explicit TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey = {});
+    // updater. With a packageKey, only packages signed with it are kept and unpacked. The run asks
+    // the servers given; the program gives the compiled-in ones.
+    explicit TUpdater(UpdateFrontEnd& frontEnd, PackageKey packageKey = {},
+                      ServerAddresses servers = ServerAddresses::CompiledIn());
     TUpdater(const TUpdater&) = delete;
     TUpdater& operator=(const TUpdater&) = delete;
     TUpdater(TUpdater&&) = delete;
@@ -128,6 +132,12 @@ public:
     // Starts the game in its directory behind the please-wait notice, without waiting for it. A
     // failed start is only logged.
     void StartTrolvik(TRunLog& log);
+    // How long the please-wait notice stays once the game has been started: two seconds, unless a
+    // test has no time for them.
+    void KeepStartNoticeFor(std::chrono::milliseconds shownFor) { FStartNoticeTime = shownFor; }
+
+    // The servers that runs ask.
+    [[nodiscard]] const ServerAddresses& Servers() const noexcept { return FServers; }
 
     // The package cache below the game directory: one directory per revision source (its
     // cacheFolder in kRevisionSources). Paths are plain concatenations; "Unknown Revision Source"
@@ -176,6 +186,9 @@ private:
 
     UpdateFrontEnd& FFrontEnd;
     PackageKey FPackageKey;
+    ServerAddresses FServers;
+    // Keeps the notice in view long enough to be read, since the game's first window takes a while.
+    std::chrono::milliseconds FStartNoticeTime{2000};
     FreeSpaceReader FFreeSpaceOf = platform::FreeSpaceOf;
     SystemProxyCredentialStore FProxyCredentialStore;
     std::optional<KeptProxySignIn> FProxySignIn;

@@ -9,7 +9,7 @@
 #include "updater/update_decision.h"
 
 std::int32_t TUpdater::GetOfferedRevision(TRunLog& log) const {
-    const std::string url = RevisionDocumentUrl(FRevisionLookupSource);
+    const std::string url = RevisionDocumentUrl(FServers, FRevisionLookupSource);
     std::int32_t offered = -1;
     // The proxies met so far (the self-update check's too) come first, however the exchange ends.
     const auto logProxies = [&log] {

@@ -1,7 +1,7 @@
 #include "updater/unit_Updater.h"
 
 #include "lookup/proxy_routes.h"
-#include "lookup/unit_RevisionLookup.h"
+#include "lookup/remote_documents.h"
 #include "platform/text_rules.h"
 #include "updater/unit_QuitException.h"
 
@@ -29,18 +29,17 @@ void TUpdater::CheckForNewUpdaterVersion() {
     if (!FCheckForSelfUpdates) {
         return;
     }
-    std::int32_t number = -1;
-    std::string name;
-    std::string url;
+    SelfUpdateInfo info;
     bool quit = false;
     // A missing, unreachable or malformed document, and a notice that fails, must never hold up
     // the update that follows: whatever goes wrong here is dropped.
     try {
-        FFrontEnd.RunInBackground(
-            [&](const platform::StopSignal& stop) { GetSelfUpdateInfo(name, number, url, &stop); });
-        if (number > FUpdaterVersionNumber) {
+        FFrontEnd.RunInBackground([&](const platform::StopSignal& stop) {
+            info = FetchSelfUpdateInfo(FServers.self, &stop);
+        });
+        if (info.number > FUpdaterVersionNumber) {
             bool stopChecking = false;
-            FFrontEnd.ShowNewUpdaterVersion(NewVersionMessage(Title(), name, url),
+            FFrontEnd.ShowNewUpdaterVersion(NewVersionMessage(Title(), info.name, info.url),
                                             "New version of Trolvik Auto Update", stopChecking,
                                             quit);
             FCheckForSelfUpdates = !stopChecking;

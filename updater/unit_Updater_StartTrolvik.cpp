@@ -2,15 +2,6 @@
 
 #include "platform/shell.h"
 
-#include <chrono>
-
-namespace {
-
-// Keeps the notice in view long enough to be read, since the game's first window takes a while.
-constexpr auto kNoticeTime = std::chrono::milliseconds(2000);
-
-} // namespace
-
 void TUpdater::StartTrolvik(TRunLog& log) {
     log.emplace_back("procedure StartTrolvik");
     const GameFolder folder = TrolvikFolder();
@@ -28,5 +19,5 @@ void TUpdater::StartTrolvik(TRunLog& log) {
                 log.emplace_back("Failed to start Trolvik :(");
             }
         },
-        kNoticeTime);
+        FStartNoticeTime);
 }

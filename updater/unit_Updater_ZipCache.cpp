@@ -3,7 +3,6 @@
 #include "lookup/network_error.h"
 #include "lookup/package_signature.h"
 #include "lookup/part_file.h"
-#include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
@@ -179,8 +178,7 @@ void TUpdater::MakeSureZipFileExist(TRunLog& log, std::int32_t revision) const {
         clearOlderPackages();
         return;
     }
-    const std::string url =
-        std::string(server_addresses::kNightlyServer) + "/win32/" + GetZipFileName(revision);
+    const std::string url = FServers.nightly + "/win32/" + GetZipFileName(revision);
     log.push_back("Download URL: " + url);
     log.push_back("Local file name: " + zipPath);
     const std::vector<std::string> cachedPackages = CachedPackagesBesides(log, revision);

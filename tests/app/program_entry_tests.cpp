@@ -1,9 +1,9 @@
-// The program entry run in-process, so that its error box can be seen and answered.
+// The program entry run in-process, so that its error box can be seen and answered. Its nightly
+// server listens on a port of the test's own once a test starts one.
 #include "app/program_entry.h"
 
-#include "lookup/server_addresses.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
@@ -50,7 +50,8 @@ protected:
             EXPECT_THAT(buttons, testing::ElementsAre("OK"));
             box.PressKey(Key::Enter);
         });
-        RunTrolvikAutoUpdate(arguments);
+        RunTrolvikAutoUpdate(arguments, {},
+                             test_support::LoopbackServerAddresses({.nightly = nightlyPort_}));
         EXPECT_EQ(script.WindowsSeen(), interactive ? 2 : 1);
         return seen;
     }
@@ -59,6 +60,8 @@ protected:
         return "Trolvik Auto Update 1.1 failed because \"" + message +
                "\". The program will now exit.";
     }
+
+    const std::uint16_t nightlyPort_ = test_support::ClosedLoopbackPort();
 };
 
 TEST_F(ProgramEntryTest, ASettingsFileThatCannotBeWrittenIsReportedInOneErrorBox) {
@@ -97,16 +100,15 @@ TEST_F(ProgramEntryTest, ARevisionDocumentWithoutEndIsReportedInOneErrorBox) {
     test_support::WriteFileBytes(Directory() / "trolvik.exe", "MZ");
     test_support::WriteFileBytes(
         IniPath(), test_support::CrLfLines({"[SelfUpdate]", "CheckForSelfUpdates=0"}));
-    test_support::LoopbackHttpServer nightlyServer(
-        test_support::CompiledInPort(server_addresses::kNightlyServer));
+    test_support::LoopbackHttpServer nightlyServer(nightlyPort_);
     test_support::Reply endless{{{.bytes = "HTTP/1.1 200 OK\r\n\r\n"}}, true};
     endless.steps.insert(endless.steps.end(), 40,
                          {.bytes = std::string(std::size_t{64} * 1024, '9')});
     nightlyServer.Serve("/devs/rev", endless);
 
     EXPECT_EQ(RunExpectingErrorBox({"/auto"}).text,
-              FailureText("The document at " + std::string(server_addresses::kNightlyServer) +
-                          "/devs/rev is larger than 1048576 bytes"));
+              FailureText("The document at " + nightlyServer.Url("/devs/rev") +
+                          " is larger than 1048576 bytes"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "forms/form_About.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/window_script.h"
 #include "ui/application.h"
 
@@ -41,7 +42,7 @@ TEST_F(AboutFormTest, ShowsTitleCreditsAndLinkInAFixedFrameWithoutButtons) {
         EXPECT_EQ(window.FocusedControl(), "Button1");
         window.PressKey(Key::Enter);
     });
-    TAboutForm::ShowAbout();
+    TAboutForm::ShowAbout(test_support::LoopbackServerAddresses());
 }
 
 TEST_F(AboutFormTest, TabReachesTheWebsiteLinkAndComesBackToClose) {
@@ -57,15 +58,15 @@ TEST_F(AboutFormTest, TabReachesTheWebsiteLinkAndComesBackToClose) {
             });
         });
     });
-    TAboutForm::ShowAbout();
+    TAboutForm::ShowAbout(test_support::LoopbackServerAddresses());
 }
 
 TEST_F(AboutFormTest, EscAndTheCloseButtonCloseIt) {
     WindowScript script;
     script.Expect("About", [](Window& window) { window.PressKey(Key::Escape); });
     script.Expect("About", [](Window& window) { window.Click("Button1"); });
-    TAboutForm::ShowAbout();
-    TAboutForm::ShowAbout();
+    TAboutForm::ShowAbout(test_support::LoopbackServerAddresses());
+    TAboutForm::ShowAbout(test_support::LoopbackServerAddresses());
     EXPECT_EQ(script.WindowsSeen(), 2);
 }
 

@@ -1,9 +1,7 @@
 // The configuration window's frame, layout, placement and focus, and what its default button does.
 #include "tests/forms/main_form_fixture.h"
 
-#include "lookup/server_addresses.h"
 #include "tests/support/case_name.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/process.h"
 #include "tests/support/zip_writer.h"
@@ -198,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, InstallRefused,
                                                      }}),
                          test_support::CaseName());
 
-// The compiled-in nightly server answers on its loopback port; the game is r987 when installed.
+// The nightly server answers on its loopback port; the game is r987 when installed.
 class MainFormRunTest : public MainFormTest {
 protected:
     void InstallGameAtRevision987() const {
@@ -211,8 +209,7 @@ protected:
     }
     [[nodiscard]] std::string Log() const { return ReadFileBytes(LogPath()); }
 
-    test_support::LoopbackHttpServer nightlyServer_{
-        test_support::CompiledInPort(server_addresses::kNightlyServer)};
+    test_support::LoopbackHttpServer nightlyServer_{nightlyPort_};
 };
 
 // The game directory is empty: Yes installs the offered package with a forced run, while the window
@@ -272,8 +269,7 @@ TEST_F(MainFormRunTest, AfterARunWithoutStartingTheWindowComesBack) {
 TEST_F(MainFormTest, QuitInTheNewVersionNoticeEndsTheProgramWithoutARun) {
     InstallGame();
     updater_.FCheckForSelfUpdates = true;
-    test_support::LoopbackHttpServer webSpace(
-        test_support::CompiledInPort(server_addresses::kSelfServer));
+    test_support::LoopbackHttpServer webSpace(selfPort_);
     webSpace.Serve("/trvkau/AUServer/SelfUpdate/",
                    test_support::Reply::Document("Trolvik Auto Update 1.2|4|http://t.example/|"));
     WindowScript script;

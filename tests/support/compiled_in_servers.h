@@ -11,7 +11,9 @@ namespace test_support {
 
 // The port of a server address compiled into the program (server_addresses::k...Server). The
 // Windows test build compiles loopback addresses, so a loopback server on this port answers the
-// program's own requests; test programs that do this hold the CTest lock "loopback_servers".
+// requests of the program started as a process of its own; test programs that do this hold the
+// CTest lock "loopback_servers". Tests in-process hand the updater servers of their own instead
+// (LoopbackServerAddresses).
 inline std::uint16_t CompiledInPort(std::string_view serverBase) {
     return ParseHttpAddress(std::string(serverBase)).port;
 }

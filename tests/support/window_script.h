@@ -23,6 +23,10 @@ void ExpectBounds(const ui::Bounds& actual, const ui::Bounds& expected);
 // The bounds of the window's control of that name.
 void ExpectBounds(const Window& window, const std::string& control, const ui::Bounds& expected);
 
+// How long a test keeps the game's please-wait notice (TUpdater::KeepStartNoticeFor) instead of
+// the program's two seconds: long enough for a script to see the notice.
+inline constexpr std::chrono::milliseconds kQuickNotice{250};
+
 // The windows a test expects, in order: each step names the caption of the window and what to do
 // there. A window that was not expected, or that has a different caption, fails the test and is
 // dismissed; so is a window still open after the timeout. Steps left over when the script ends

@@ -4,12 +4,11 @@
 // compiled-in nightly server on the loopback.
 #include "forms/window_front_end.h"
 #include "lookup/network_error.h"
-#include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "tests/support/case_name.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/process.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
@@ -91,7 +90,7 @@ protected:
 
     [[nodiscard]] std::string Game() const { return Directory() / "game"; }
     [[nodiscard]] std::string PackageUrl() const {
-        return std::string(server_addresses::kNightlyServer) + "/win32/" + kPackageName;
+        return server_.Url(std::string("/win32/") + kPackageName);
     }
 
     void FillCache(Cached cached) const {
@@ -160,9 +159,9 @@ protected:
     }
 
     WindowFrontEnd frontEnd_;
-    TUpdater updater_{frontEnd_};
-    test_support::LoopbackHttpServer server_{
-        test_support::CompiledInPort(server_addresses::kNightlyServer)};
+    test_support::LoopbackHttpServer server_;
+    TUpdater updater_{
+        frontEnd_, {}, test_support::LoopbackServerAddresses({.nightly = server_.Port()})};
     std::string answer_;
     std::optional<std::string> message_;
 };

@@ -1,12 +1,11 @@
 // The update decision with a scripted front end: which questions come, what they say, and what the
 // answers do. The revisions are real: a loopback nightly server and a game fixture.
-#include "lookup/server_addresses.h"
 #include "platform/exception.h"
 #include "tests/support/case_name.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/process.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/support/zip_writer.h"
@@ -68,9 +67,9 @@ protected:
     DecisionTest() { updater_.FTrolvikDir = Directory().Path(); }
 
     test_support::ScriptedFrontEnd frontEnd_;
-    TUpdater updater_{frontEnd_};
-    test_support::LoopbackHttpServer nightlyServer_{
-        test_support::CompiledInPort(server_addresses::kNightlyServer)};
+    test_support::LoopbackHttpServer nightlyServer_;
+    TUpdater updater_{
+        frontEnd_, {}, test_support::LoopbackServerAddresses({.nightly = nightlyServer_.Port()})};
 };
 
 TEST_P(DecisionTest, LogsEveryStepAndAsksOnlyWhenWanted) {

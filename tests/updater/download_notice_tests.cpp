@@ -2,11 +2,10 @@
 // text, while the server is asked, and gone once the step has ended, well, badly or cancelled.
 #include "forms/window_front_end.h"
 #include "lookup/network_error.h"
-#include "lookup/server_addresses.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/ranged_replies.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/support/zip_writer.h"
@@ -35,9 +34,9 @@ protected:
     }
 
     WindowFrontEnd frontEnd_;
-    TUpdater updater_{frontEnd_};
-    test_support::LoopbackHttpServer server_{
-        test_support::CompiledInPort(server_addresses::kNightlyServer)};
+    test_support::LoopbackHttpServer server_;
+    TUpdater updater_{
+        frontEnd_, {}, test_support::LoopbackServerAddresses({.nightly = server_.Port()})};
 };
 
 class DownloadNoticeTest : public NoticeTest, public testing::WithParamInterface<bool> {};

@@ -2,12 +2,11 @@
 // a part that could not be finished waits in the cache through its cleaner, and the next run asks
 // only for the rest of it.
 #include "lookup/network_error.h"
-#include "lookup/server_addresses.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/ranged_replies.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/support/zip_writer.h"
@@ -62,12 +61,11 @@ protected:
                                   then}));
     }
 
-    const std::string url_ =
-        std::string(server_addresses::kNightlyServer) + "/win32/TRVK-win32-nightly-r987.zip";
+    test_support::LoopbackHttpServer server_;
+    const std::string url_ = server_.Url("/win32/TRVK-win32-nightly-r987.zip");
     test_support::ScriptedFrontEnd frontEnd_;
-    TUpdater updater_{frontEnd_};
-    test_support::LoopbackHttpServer server_{
-        test_support::CompiledInPort(server_addresses::kNightlyServer)};
+    TUpdater updater_{
+        frontEnd_, {}, test_support::LoopbackServerAddresses({.nightly = server_.Port()})};
     TRunLog log_;
 };
 

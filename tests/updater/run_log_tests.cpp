@@ -1,11 +1,10 @@
-#include "lookup/server_addresses.h"
 #include "platform/exception.h"
 #include "platform/system_error.h"
 #include "tests/support/case_name.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/process.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
 #include "updater/logged_run.h"
@@ -181,9 +180,9 @@ protected:
         return CrLfLines(expected);
     }
 
-    TUpdater updater_{frontEnd_};
-    test_support::LoopbackHttpServer nightlyServer_{
-        test_support::CompiledInPort(server_addresses::kNightlyServer)};
+    test_support::LoopbackHttpServer nightlyServer_;
+    TUpdater updater_{
+        frontEnd_, {}, test_support::LoopbackServerAddresses({.nightly = nightlyServer_.Port()})};
 };
 
 TEST_F(AutoUpdateTest, WritesTheSettingsBlockAndTheRefusedStartToTheRunLog) {

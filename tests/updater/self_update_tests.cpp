@@ -1,8 +1,7 @@
-#include "lookup/server_addresses.h"
 #include "tests/support/case_name.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/working_directory_test.h"
 #include "updater/unit_QuitException.h"
 #include "updater/unit_Updater.h"
@@ -29,12 +28,12 @@ std::string ExpectedMessage(const std::string& name, const std::string& url) {
            url + "\r\n\r\n(hint: the text is selectable so you can copy the URL)";
 }
 
-// The updater's web space is a loopback server on the port compiled into the program.
+// The updater's web space is a loopback server on a port of the test's own, started when the
+// test serves the document; until then nothing listens there.
 class SelfUpdateTest : public WorkingDirectoryTest {
 protected:
     void ServeDocument(const std::string& body) {
-        server_ = std::make_unique<LoopbackHttpServer>(
-            test_support::CompiledInPort(server_addresses::kSelfServer));
+        server_ = std::make_unique<LoopbackHttpServer>(selfPort_);
         server_->Serve(kDocumentPath, Reply::Document(body));
     }
 
@@ -46,7 +45,8 @@ protected:
     }
 
     test_support::ScriptedFrontEnd frontEnd_;
-    TUpdater updater_{frontEnd_};
+    const std::uint16_t selfPort_ = test_support::ClosedLoopbackPort();
+    TUpdater updater_{frontEnd_, {}, test_support::LoopbackServerAddresses({.self = selfPort_})};
     std::unique_ptr<LoopbackHttpServer> server_;
 };
 

@@ -1,14 +1,13 @@
-// Whole update runs in-process: the real TUpdater against the compiled-in nightly server on the
+// Whole update runs in-process: the real TUpdater against a nightly server of its own on the
 // loopback, a real package, the real unzip.exe and the stand-in game; the run log item by item.
 #include "forms/window_front_end.h"
 #include "lookup/network_error.h"
-#include "lookup/server_addresses.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/exception.h"
 #include "tests/support/case_name.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/process.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_script.h"
 #include "tests/support/working_directory_test.h"
@@ -144,6 +143,7 @@ protected:
     WholeRunTest() {
         test_support::MakeDirectory(GameDirectory());
         updater_.FTrolvikDir = GameDirectory();
+        updater_.KeepStartNoticeFor(test_support::kQuickNotice);
     }
 
     [[nodiscard]] std::string GameDirectory() const { return Directory() / "game"; }
@@ -159,7 +159,7 @@ protected:
     }
 
     void StartServer(bool packageIsSupported) {
-        nightlyServer_.emplace(test_support::CompiledInPort(server_addresses::kNightlyServer));
+        nightlyServer_.emplace(nightlyPort_);
         nightlyServer_->Serve("/devs/rev", test_support::Reply::Document("988\n"));
         nightlyServer_->Serve("/win32/TRVK-win32-nightly-r988.zip",
                               test_support::Reply::Document(
@@ -178,7 +178,10 @@ protected:
     }
 
     WindowFrontEnd frontEnd_;
-    TUpdater updater_{frontEnd_};
+    // The nightly server listens there once the test starts it.
+    const std::uint16_t nightlyPort_ = test_support::ClosedLoopbackPort();
+    TUpdater updater_{
+        frontEnd_, {}, test_support::LoopbackServerAddresses({.nightly = nightlyPort_})};
     std::optional<test_support::LoopbackHttpServer> nightlyServer_;
 };
 
@@ -216,7 +219,7 @@ TEST_P(WholeRunTest, LogsEveryStepFromTheDecisionToTheGame) {
         run.expectedLog,
         {{"{game}", GameDirectory()},
          {"{zip}", updater_.GetZipFilePath(kRevision)},
-         {"{nightly}", std::string(server_addresses::kNightlyServer)},
+         {"{nightly}", updater_.Servers().nightly},
          {"{dialog}", run_log_items::UnreadableRevisionDialog(GameDirectory(), IniPath())},
          {"{error}", error}});
     expected.insert(expected.end(), items.begin(), items.end());

@@ -1,12 +1,11 @@
 #include "lookup/network_error.h"
-#include "lookup/server_addresses.h"
 #include "platform/exception.h"
 #include "platform/system_error.h"
 #include "tests/support/case_name.h"
-#include "tests/support/compiled_in_servers.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/package_signing.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/stand_in_servers.h"
 #include "tests/support/test_files.h"
 #include "tests/support/working_directory_test.h"
 #include "tests/support/zip_writer.h"
@@ -43,8 +42,8 @@ const auto kInvalidSource = static_cast<TRevisionSource>(2);
 // Packages in the cache are checked before they are used, so the tests' packages are zip archives.
 const std::string kPackage = test_support::MakeZip({{"trolvik.exe", "game"}});
 
-// The port of the compiled-in nightly server, which the Windows test build puts on the loopback.
-// An updater whose game directory is the test's working directory.
+// An updater whose game directory is the test's working directory, and whose nightly server
+// listens on nightlyPort_ once a test starts one there.
 class ZipCacheTest : public WorkingDirectoryTest {
 protected:
     [[nodiscard]] std::string Game(const std::string& relative) const {
@@ -68,7 +67,9 @@ protected:
     }
 
     test_support::ScriptedFrontEnd frontEnd_;
-    TUpdater updater_{frontEnd_};
+    const std::uint16_t nightlyPort_ = test_support::ClosedLoopbackPort();
+    TUpdater updater_{
+        frontEnd_, {}, test_support::LoopbackServerAddresses({.nightly = nightlyPort_})};
 };
 
 TEST_F(ZipCacheTest, PathsAreThePlainConcatenationOfTheGameDirectoryAndFixedTexts) {
@@ -266,16 +267,16 @@ TEST_F(LocalPackageTest, WithoutClearingTheOtherPackagesStay) {
               (std::vector<std::string>{"TRVK-win32-nightly-r6.zip", "TRVK-win32-nightly-r7.zip"}));
 }
 
-// MakeSureZipFileExist that has to download, from the compiled-in nightly server.
+// MakeSureZipFileExist that has to download, from the nightly server.
 class DownloadPackageTest : public LocalPackageTest {
 protected:
-    [[nodiscard]] static std::string PackageUrl(const std::string& name) {
-        return std::string(server_addresses::kNightlyServer) + "/win32/" + name;
+    [[nodiscard]] std::string PackageUrl(const std::string& name) const {
+        return server_.Url("/win32/" + name);
     }
 
     static constexpr const char* kNoticeText = "Please wait while downloading Trolvik nightly...";
 
-    LoopbackHttpServer server_{test_support::CompiledInPort(server_addresses::kNightlyServer)};
+    LoopbackHttpServer server_{nightlyPort_};
 };
 
 TEST_F(DownloadPackageTest, DownloadsTheMissingPackageThenClearsTheCurrentDirectory) {
@@ -369,7 +370,8 @@ class KeyedCacheTest : public LocalPackageTest {
 protected:
     KeyedCacheTest() { keyed_.FAutoClearZipCache = true; }
 
-    TUpdater keyed_{frontEnd_, test_support::kTestPackageKey};
+    TUpdater keyed_{frontEnd_, test_support::kTestPackageKey,
+                    test_support::LoopbackServerAddresses({.nightly = nightlyPort_})};
 };
 
 TEST_F(KeyedCacheTest, ASignedPackageOfTheOtherSourceIsCopiedWithItsSignature) {
