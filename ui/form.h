@@ -237,10 +237,11 @@ class Form {
 public:
     Form(const FormLayout& layout, std::span<const ControlRow> controls);
     virtual ~Form();
-    Form(Form&& other) noexcept;
-    Form& operator=(Form&& other) noexcept;
+    // A form stays where it was made: its window and its handlers refer to it.
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
+    Form(Form&&) = delete;
+    Form& operator=(Form&&) = delete;
 
     [[nodiscard]] std::string Caption() const;
     void SetCaption(const std::string& caption);

@@ -148,31 +148,11 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
 }
 
 Form::~Form() {
-    if (state_ == nullptr) {
-        return;
-    }
     // Destroying the form destroys its controls' windows with it.
     for (const auto& control : state_->controls) {
         control->window.release();
     }
     state_->window.reset();
-}
-
-Form::Form(Form&& other) noexcept : state_(std::move(other.state_)) {
-    if (state_ != nullptr) {
-        state_->owner = this;
-    }
-}
-
-Form& Form::operator=(Form&& other) noexcept {
-    if (this != &other) {
-        Form discarded(std::move(*this));
-        state_ = std::move(other.state_);
-        if (state_ != nullptr) {
-            state_->owner = this;
-        }
-    }
-    return *this;
 }
 
 std::string Form::Caption() const {
