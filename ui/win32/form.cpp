@@ -112,7 +112,6 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
     : state_(std::make_unique<detail::FormState>()) {
     win32::RegisterFormClass();
     detail::FormState& state = *state_;
-    state.owner = this;
     state.border = layout.border;
     state.designClient = ScaledSize(layout.client);
     state.minOuter = ScaledSize(layout.minOuter);
@@ -187,7 +186,7 @@ void Form::Show() {
             CenterOnScreen(window);
         }
         if (state_->onShow) {
-            state_->onShow(*this);
+            state_->onShow();
         }
     }
     ShowWindow(window, SW_SHOW);
@@ -237,7 +236,7 @@ void Form::SetClickHandler(const Control& control, Handler handler) {
     control.State().onClick = std::move(handler);
 }
 
-void Form::SetCloseQueryHandler(std::function<bool(Form&)> handler) {
+void Form::SetCloseQueryHandler(std::function<bool()> handler) {
     state_->onCloseQuery = std::move(handler);
 }
 
