@@ -18,8 +18,9 @@ public:
 // connection: what is sent through it is encrypted, what it receives has been decrypted. The
 // server's certificate chain must lead to an authority that the system trusts, no certificate of it
 // may be known to be revoked, and the certificate must be valid now and name host; there is no way
-// around that check, which a new handshake that the server starts later must pass again. A server
-// that asks for a client certificate gets none. Receive returns 0 when the
+// around that check, made once for the connection: a new handshake that the server asks for later,
+// in which it could present another certificate, is refused. A server that asks for a client
+// certificate gets none. Receive returns 0 when the
 // server ends the TLS session with its closing message; a connection that ends without it, or in
 // the middle of a record, is cut and throws TcpError, as a broken connection or a record that
 // cannot be decrypted does.

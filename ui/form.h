@@ -239,10 +239,11 @@ class Form {
 public:
     Form(const FormLayout& layout, std::span<const ControlRow> controls);
     virtual ~Form();
-    Form(Form&& other) noexcept;
-    Form& operator=(Form&& other) noexcept;
+    // A form stays where it was made: its window and its handlers refer to it.
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
+    Form(Form&&) = delete;
+    Form& operator=(Form&&) = delete;
 
     [[nodiscard]] std::string Caption() const;
     void SetCaption(const std::string& caption);
@@ -276,31 +277,30 @@ protected:
     }
     // For controls that a table binds, one handler serving several rows.
     static void OnClick(const Control& control, std::function<void()> handler) {
-        SetClickHandler(control, [handler = std::move(handler)](Form&) { handler(); });
+        SetClickHandler(control, std::move(handler));
     }
     template <class Derived> void OnTimer(const Timer& timer, void (Derived::*handler)()) {
         SetClickHandler(timer, Bind(handler));
     }
     // The handler returns whether the form may close.
     template <class Derived> void OnCloseQuery(bool (Derived::*handler)()) {
-        SetCloseQueryHandler(
-            [handler](Form& form) { return (static_cast<Derived&>(form).*handler)(); });
+        SetCloseQueryHandler([this, handler] { return (static_cast<Derived*>(this)->*handler)(); });
     }
 
 private:
     friend class Application;
-    using Handler = std::function<void(Form&)>;
+    using Handler = std::function<void()>;
 
-    template <class Derived> static Handler Bind(void (Derived::*handler)()) {
-        return [handler](Form& form) {
-            (static_cast<Derived&>(form).*handler)();
+    template <class Derived> Handler Bind(void (Derived::*handler)()) {
+        return [this, handler] {
+            (static_cast<Derived*>(this)->*handler)();
         };
     }
 
     [[nodiscard]] detail::ControlState& FindState(std::string_view name, ControlKind kind) const;
     void SetShowHandler(Handler handler);
     static void SetClickHandler(const Control& control, Handler handler);
-    void SetCloseQueryHandler(std::function<bool(Form&)> handler);
+    void SetCloseQueryHandler(std::function<bool()> handler);
 
     std::unique_ptr<detail::FormState> state_;
 };

@@ -115,9 +115,9 @@ private:
         return HandshakeStep();
     }
 
-    // What the handshake must end with, and what must still hold after any later handshake
-    // message: a protocol from TLS 1.2 on, and the server's certificate passing every check for
-    // the host asked for.
+    // What the handshake must end with: a protocol from TLS 1.2 on, and the server's certificate
+    // passing every check for the host asked for. Checked once for the connection, as nothing that
+    // the server may send later changes the certificate (FollowHandshakeMessage).
     void AcceptSession() {
         tls13_ = (RequireCurrentProtocol() & SP_PROT_TLS1_3_CLIENT) != 0;
         win32::VerifyServerCertificate(context_, host_);
@@ -164,8 +164,8 @@ private:
         SecBufferDesc outputDescription{SECBUFFER_VERSION, 1, output.data()};
         ULONG attributes = 0;
         const SECURITY_STATUS status = InitializeSecurityContextA(
-            credentials_, context, host_.data(), requirements_, 0, 0, input, 0,
-            context_.Get(), &outputDescription, &attributes, nullptr);
+            credentials_, context, host_.data(), requirements_, 0, 0, input, 0, context_.Get(),
+            &outputDescription, &attributes, nullptr);
         PackageBuffer token;
         token.Adopt(output[0].pvBuffer);
         if ((status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED) && output[0].cbBuffer > 0 &&
@@ -218,11 +218,14 @@ private:
     }
 
     // The server sent a handshake message after the handshake. Under TLS 1.3 that is a session
-    // ticket or a key update, which the provider wants back through the handshake call. Under
-    // TLS 1.2 it is a request for a new handshake, in which the server could present another
-    // certificate in the middle of a body; the program has no use for one and refuses it, which
-    // also spares it a provider that cannot go through with one (Wine's waits for bytes that the
-    // server only sends after our answer).
+    // ticket or a key update, which the provider wants back through the handshake call and which
+    // leaves the session's certificate, protocol and record sizes as they were accepted: it is
+    // handed over and nothing more, so that a server that sends tickets or updates its keys in
+    // the middle of a body costs no second check of the certificate and its revocation. Under
+    // TLS 1.2 it is a request for a new handshake, the one way for the server to present another
+    // certificate in the middle of a body; the program has no use for one and refuses it before
+    // the provider answers, which also spares it a provider that cannot go through with one
+    // (Wine's waits for bytes that the server only sends after our answer).
     void FollowHandshakeMessage() {
         if (!tls13_) {
             throw TlsError(host_ +
@@ -231,7 +234,6 @@ private:
                            static_cast<std::uint32_t>(SEC_I_RENEGOTIATE));
         }
         Handshake();
-        AcceptSession();
     }
 
     // After a call that consumed the encrypted bytes up to extra, which is SECBUFFER_EXTRA when

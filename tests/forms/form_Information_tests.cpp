@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -15,12 +14,10 @@ using test_support::WindowScript;
 class InformationTest : public testing::Test {
 protected:
     // The callers' order: text, show, pending events once; the notice must then be on screen.
-    static TInformationForm ShowNotice(const std::string& text) {
-        TInformationForm notice;
+    static void ShowNotice(TInformationForm& notice, const std::string& text) {
         SetInformationText(notice, text);
         notice.Show();
         ui::Application::ProcessMessages();
-        return notice;
     }
 
     WindowScript script_;
@@ -33,7 +30,8 @@ protected:
 
 TEST_F(InformationTest, IsVisibleAndPaintedWithItsTextBeforeTheWorkStarts) {
     ExpectNotice();
-    TInformationForm notice = ShowNotice("Starting Trolvik nightly ...");
+    TInformationForm notice;
+    ShowNotice(notice, "Starting Trolvik nightly ...");
     ASSERT_TRUE(seen_.has_value());
     EXPECT_TRUE(seen_->IsOpen());
     EXPECT_FALSE(seen_->NeedsPainting());
@@ -45,7 +43,8 @@ TEST_F(InformationTest, IsVisibleAndPaintedWithItsTextBeforeTheWorkStarts) {
 
 TEST_F(InformationTest, TheTextCanChangeWhileItIsShown) {
     ExpectNotice();
-    TInformationForm notice = ShowNotice("Please wait while downloading Trolvik nightly...");
+    TInformationForm notice;
+    ShowNotice(notice, "Please wait while downloading Trolvik nightly...");
     ASSERT_TRUE(seen_.has_value());
     SetInformationText(notice, "Starting Trolvik nightly ...");
     ui::Application::ProcessMessages();
@@ -56,12 +55,11 @@ TEST_F(InformationTest, TheTextCanChangeWhileItIsShown) {
 
 TEST_F(InformationTest, DestroyingTheNoticeRemovesTheWindow) {
     ExpectNotice();
-    std::optional<TInformationForm> notice(ShowNotice("Starting Trolvik nightly ..."));
+    std::optional<TInformationForm> notice(std::in_place);
+    ShowNotice(*notice, "Starting Trolvik nightly ...");
     ASSERT_TRUE(seen_.has_value());
-    TInformationForm moved = std::move(*notice);
-    notice.reset();
     EXPECT_TRUE(seen_->IsOpen());
-    { const TInformationForm destroyed = std::move(moved); }
+    notice.reset();
     EXPECT_FALSE(seen_->IsOpen());
 }
 

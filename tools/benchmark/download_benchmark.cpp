@@ -8,12 +8,30 @@
 #include "forms/window_front_end.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/exception.h"
-#include "platform/process_memory.h"
+#include "platform/win32/last_error.h"
+
+#include <windows.h>
+
+#include <psapi.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+
+namespace {
+
+// The most physical memory this process has held at once so far, in bytes.
+std::size_t PeakWorkingSetBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)) == FALSE) {
+        platform::win32::ThrowLastError("Cannot read the memory use of the process");
+    }
+    return counters.PeakWorkingSetSize;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -34,7 +52,7 @@ int main(int argc, char** argv) {
         std::printf("bytes=%llu received=%llu seconds=%.6f peak_working_set=%llu\n",
                     static_cast<unsigned long long>(std::filesystem::file_size(argv[2])),
                     static_cast<unsigned long long>(received), seconds.count(),
-                    static_cast<unsigned long long>(platform::PeakWorkingSetBytes()));
+                    static_cast<unsigned long long>(PeakWorkingSetBytes()));
         return 0;
     } catch (const Exception& error) {
         std::fprintf(stderr, "download_benchmark: %s\n", error.what());

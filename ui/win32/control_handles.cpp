@@ -24,7 +24,7 @@ void SetButtonCheck(const detail::ControlState& control, bool checked) {
 
 void ReportClick(detail::ControlState& control) {
     if (control.onClick) {
-        control.onClick(*control.form->owner);
+        control.onClick();
     }
 }
 

@@ -114,7 +114,6 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
     : state_(std::make_unique<detail::FormState>()) {
     win32::RegisterFormClass();
     detail::FormState& state = *state_;
-    state.owner = this;
     state.border = layout.border;
     state.designClient = ScaledSize(layout.client);
     state.minOuter = ScaledSize(layout.minOuter);
@@ -150,31 +149,11 @@ Form::Form(const FormLayout& layout, std::span<const ControlRow> controls)
 }
 
 Form::~Form() {
-    if (state_ == nullptr) {
-        return;
-    }
     // Destroying the form destroys its controls' windows with it.
     for (const auto& control : state_->controls) {
         control->window.release();
     }
     state_->window.reset();
-}
-
-Form::Form(Form&& other) noexcept : state_(std::move(other.state_)) {
-    if (state_ != nullptr) {
-        state_->owner = this;
-    }
-}
-
-Form& Form::operator=(Form&& other) noexcept {
-    if (this != &other) {
-        Form discarded(std::move(*this));
-        state_ = std::move(other.state_);
-        if (state_ != nullptr) {
-            state_->owner = this;
-        }
-    }
-    return *this;
 }
 
 std::string Form::Caption() const {
@@ -209,7 +188,7 @@ void Form::Show() {
             CenterOnScreen(window);
         }
         if (state_->onShow) {
-            state_->onShow(*this);
+            state_->onShow();
         }
     }
     ShowWindow(window, SW_SHOW);
@@ -259,7 +238,7 @@ void Form::SetClickHandler(const Control& control, Handler handler) {
     control.State().onClick = std::move(handler);
 }
 
-void Form::SetCloseQueryHandler(std::function<bool(Form&)> handler) {
+void Form::SetCloseQueryHandler(std::function<bool()> handler) {
     state_->onCloseQuery = std::move(handler);
 }
 

@@ -34,14 +34,13 @@ struct ControlState {
     HICON icon = nullptr;   // shared system or resource icon, never destroyed
     win32::UniqueFont font; // its own font, when its row asks for one
     win32::UniqueWindow window;
-    std::function<void(Form&)> onClick;
+    std::function<void()> onClick;
 
     [[nodiscard]] HWND Handle() const { return window.get(); }
     [[nodiscard]] HFONT Font() const;
 };
 
 struct FormState {
-    Form* owner = nullptr;
     BorderStyle border = BorderStyle::Dialog;
     SIZE designClient{};
     SIZE minOuter{};
@@ -58,8 +57,8 @@ struct FormState {
     int modalResult = mrNone;
     bool modal = false;
     bool mainForm = false;
-    std::function<void(Form&)> onShow;
-    std::function<bool(Form&)> onCloseQuery;
+    std::function<void()> onShow;
+    std::function<bool()> onCloseQuery;
     win32::UniqueWindow window; // last: destroyed first, while its controls' fonts still exist
 
     [[nodiscard]] HWND Handle() const { return window.get(); }

@@ -55,14 +55,14 @@ void ClickControl(ControlState& control) {
         form.modalResult = control.modalResult;
     }
     if (control.onClick) {
-        win32::RunHandler([&] { control.onClick(*form.owner); });
+        win32::RunHandler([&] { control.onClick(); });
     }
 }
 
 void RequestClose(FormState& form) {
     bool mayClose = true;
     if (form.onCloseQuery) {
-        win32::RunHandler([&] { mayClose = form.onCloseQuery(*form.owner); });
+        win32::RunHandler([&] { mayClose = form.onCloseQuery(); });
     }
     if (!mayClose) {
         return;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cctype>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -149,6 +150,32 @@ TEST(SharedCredentialTest, EachConnectionChecksItsServer) {
         } else {
             EXPECT_THROW(ConnectSecured(kind, kLocalhost), platform::TlsError);
         }
+    }
+}
+
+// How many times the certificate of the "sends-tickets" server has been checked so far: each check
+// fetches the revocation list that it names, which is overdue as soon as it is made, so that
+// nothing of it is kept, and the list server counts the requests for it.
+int CountedCertificateChecks() {
+    const std::string host = "127.0.0.1";
+    const auto connection =
+        platform::ConnectTcp(host, HttpsTestPort("revocation-list"), kTestLimits);
+    connection->SendAll("GET /counted-requests HTTP/1.0\r\nHost: " + host + "\r\n\r\n");
+    return std::stoi(Body(ReceiveToEnd(*connection)));
+}
+
+// The certificate and its revocation are checked once for a connection, and for every connection:
+// the server's many session tickets, handshake messages that a TLS 1.3 server sends after the
+// handshake, are no reason to check them again. (Wine's provider offers no TLS 1.3: there the
+// session is TLS 1.2, whose one ticket comes within the handshake.)
+TEST(CertificateCheckTest, RunsOnceForEachConnection) {
+    constexpr std::size_t kSize = 300000;
+    for (int connection = 1; connection <= 2; ++connection) {
+        const int before = CountedCertificateChecks();
+        EXPECT_TRUE(Body(Exchange("sends-tickets", "/bytes/" + std::to_string(kSize))) ==
+                    test_support::HttpsTestBytes(kSize))
+            << "connection " << connection << ": the bytes differ";
+        EXPECT_EQ(CountedCertificateChecks() - before, 1) << "connection " << connection;
     }
 }
 

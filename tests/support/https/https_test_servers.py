@@ -48,15 +48,19 @@ TLS_SERVERS = {
 }
 
 # Served from EDGE_PORT on, after the servers of tls_edge_servers.py. kind: (certificate file,
-# highest protocol, whether it asks for a client certificate, which it never requires)
+# highest protocol, whether it asks for a client certificate, which it never requires, session
+# tickets sent after a TLS 1.3 handshake)
 EDGE_TLS_SERVERS = {
-    "asks-client-certificate": ("localhost.pem", ssl.TLSVersion.TLSv1_3, True),
-    "asks-client-certificate-tls12": ("localhost.pem", ssl.TLSVersion.TLSv1_2, True),
-    # The test authority's revocation list names the first certificate; the list of the last one
-    # lies where nothing answers.
-    "revoked": ("revoked.pem", ssl.TLSVersion.TLSv1_3, False),
-    "not-revoked": ("not-revoked.pem", ssl.TLSVersion.TLSv1_3, False),
-    "list-unreachable": ("list-unreachable.pem", ssl.TLSVersion.TLSv1_3, False),
+    "asks-client-certificate": ("localhost.pem", ssl.TLSVersion.TLSv1_3, True, 2),
+    "asks-client-certificate-tls12": ("localhost.pem", ssl.TLSVersion.TLSv1_2, True, 2),
+    # The test authority's revocation list names the first certificate; the list of the second
+    # one does not; the list of the third one lies where nothing answers.
+    "revoked": ("revoked.pem", ssl.TLSVersion.TLSv1_3, False, 2),
+    "not-revoked": ("not-revoked.pem", ssl.TLSVersion.TLSv1_3, False, 2),
+    "list-unreachable": ("list-unreachable.pem", ssl.TLSVersion.TLSv1_3, False, 2),
+    # The list server counts the fetches of its certificate's list, one for each check; after a
+    # TLS 1.3 handshake it sends many session tickets, each a handshake message of its own.
+    "sends-tickets": ("list-counted.pem", ssl.TLSVersion.TLSv1_3, False, 16),
 }
 
 
@@ -146,9 +150,11 @@ def close_in_handshake(connection):
     connection.close()
 
 
-def tls_server(directory, port, certificate, lowest, highest, ciphers=None, asks=False):
+def tls_server(directory, port, certificate, lowest, highest, ciphers=None, asks=False,
+               tickets=2):
     """A thread that serves the requests above on port, not yet started."""
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.num_tickets = tickets
     if ciphers:
         context.set_ciphers(ciphers)
     context.minimum_version = lowest
@@ -176,10 +182,12 @@ def serve(directory, first_port, edge_port=None):
     if edge_port is not None:
         from tls_edge_servers import FIRST_TLS_PORT_OFFSET, edge_servers
         servers += edge_servers(directory, edge_port)
-        for offset, (kind, (certificate, highest, asks)) in enumerate(EDGE_TLS_SERVERS.items()):
+        for offset, (kind, (certificate, highest, asks, tickets)) in enumerate(
+                EDGE_TLS_SERVERS.items()):
             port = edge_port + FIRST_TLS_PORT_OFFSET + offset
             servers.append((kind, port, tls_server(directory, port, certificate,
-                                                   ssl.TLSVersion.TLSv1_2, highest, asks=asks)))
+                                                   ssl.TLSVersion.TLSv1_2, highest, asks=asks,
+                                                   tickets=tickets)))
     for _, _, thread in servers:
         thread.start()
     # Written last and renamed into place: whoever finds the file finds every server listening.

@@ -65,9 +65,35 @@ def issue(directory, authority, output, host, start, end, revocation_list=None):
                 combined.write(source.read())
 
 
+def counted_list_path(path):
+    """Where the list of the certificate list-counted lies, beside the list at path: the list
+    server counts the requests for it and answers with an overdue list, counted.crl."""
+    return path.replace(f"{AUTHORITY}.crl", "counted.crl")
+
+
+def overdue_revocation_list(directory, output):
+    """An empty revocation list of the test authority whose next one was due a minute ago, in DER:
+    a client keeps nothing of it and fetches it again for each check."""
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+
+    with open(os.path.join(directory, f"{AUTHORITY}.pem"), "rb") as authority:
+        issuer = x509.load_pem_x509_certificate(authority.read()).subject
+    with open(os.path.join(directory, f"{AUTHORITY}.key"), "rb") as key_file:
+        key = serialization.load_pem_private_key(key_file.read(), password=None)
+    now = datetime.datetime.now(datetime.timezone.utc)
+    revocation_list = (x509.CertificateRevocationListBuilder().issuer_name(issuer)
+                       .last_update(now - datetime.timedelta(minutes=2))
+                       .next_update(now - datetime.timedelta(minutes=1))
+                       .sign(key, hashes.SHA256()))
+    with open(os.path.join(directory, output), "wb") as listed:
+        listed.write(revocation_list.public_bytes(serialization.Encoding.DER))
+
+
 def revocation_lists(directory, list_port, closed_port):
     """Certificates with the address of a revocation list: one that the list names, one that it
-    does not, and one whose list lies on a port where nothing listens. The list, in DER, is
+    does not, one whose list lies on a port where nothing listens, and one whose list the list
+    server counts the requests for (counted_list_path). The list, in DER, is
     test-authority.crl; its path on the server is in the file revocation-list-path. The path is
     new for each run, so that no list of an earlier run that a client keeps is taken for it."""
     path = f"/{secrets.token_hex(8)}/{AUTHORITY}.crl"
@@ -79,6 +105,8 @@ def revocation_lists(directory, list_port, closed_port):
           f"http://127.0.0.1:{list_port}{path}")
     issue(directory, AUTHORITY, "list-unreachable", TEST_HOST, start, end,
           f"http://127.0.0.1:{closed_port}{path}")
+    issue(directory, AUTHORITY, "list-counted", TEST_HOST, start, end,
+          f"http://127.0.0.1:{list_port}{counted_list_path(path)}")
     authority = ("-config", f"{AUTHORITY}.cnf", "-cert", f"{AUTHORITY}.pem",
                  "-keyfile", f"{AUTHORITY}.key")
     openssl("ca", *authority, "-revoke", "revoked.crt", cwd=directory)
@@ -86,6 +114,7 @@ def revocation_lists(directory, list_port, closed_port):
             cwd=directory)
     openssl("crl", "-in", f"{AUTHORITY}.crl.pem", "-outform", "DER", "-out", f"{AUTHORITY}.crl",
             cwd=directory)
+    overdue_revocation_list(directory, "counted.crl")
     with open(os.path.join(directory, "revocation-list-path"), "w") as listed:
         listed.write(path)
 

@@ -7,7 +7,9 @@ on, one port each:
                              it presents the same certificate again, then sends the rest
   renegotiates-to-other-host the same, presenting a certificate for another host the second time
   revocation-list            plain HTTP: the test authority's revocation list, at the path in
-                             DIR/revocation-list-path
+                             DIR/revocation-list-path; beside it the overdue list of
+                             list-counted's certificate, and at /counted-requests how many
+                             requests for that list came so far
   (a port on which nothing listens, where the list of list-unreachable's certificate lies)
 
 and then the python ssl servers of EDGE_TLS_SERVERS in https_test_servers.py.
@@ -21,7 +23,7 @@ import threading
 from OpenSSL import SSL
 
 from loopback import accept_forever, listen, read_head, target_of, test_bytes
-from test_certificates import AUTHORITY
+from test_certificates import AUTHORITY, counted_list_path
 
 LIST_PORT_OFFSET = 2
 CLOSED_PORT_OFFSET = 3
@@ -92,17 +94,31 @@ def serve_revocation_list(directory, listener):
         path = listed.read()
     with open(os.path.join(directory, f"{AUTHORITY}.crl"), "rb") as revocation_list:
         body = revocation_list.read()
+    with open(os.path.join(directory, "counted.crl"), "rb") as revocation_list:
+        counted_body = revocation_list.read()
+    counted = {"requests": 0}
+    counting = threading.Lock()
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
-            if self.path != path:
+            if self.path == counted_list_path(path):
+                with counting:
+                    counted["requests"] += 1
+                self.send_body(counted_body, "application/pkix-crl")
+            elif self.path == "/counted-requests":
+                with counting:
+                    self.send_body(str(counted["requests"]).encode("ascii"), "text/plain")
+            elif self.path == path:
+                self.send_body(body, "application/pkix-crl")
+            else:
                 self.send_error(404)
-                return
+
+        def send_body(self, content, content_type):
             self.send_response(200)
-            self.send_header("Content-Type", "application/pkix-crl")
-            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(content)))
             self.end_headers()
-            self.wfile.write(body)
+            self.wfile.write(content)
 
         def log_message(self, *arguments):
             pass
