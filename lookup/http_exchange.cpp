@@ -178,6 +178,29 @@ void ExchangeThroughProxy(const ProxyServer& proxy, const HttpAddress& address,
     }
 }
 
+// Runs exchange, its platform failures turned into the exchange's own.
+template <typename Exchange> auto WithExchangeErrors(Exchange exchange) {
+    try {
+        return exchange();
+    } catch (const platform::TcpStopped& stopped) {
+        throw TransferCancelled(stopped.Message());
+    } catch (const platform::TcpTimeout& timeout) {
+        throw NetworkTimeoutError(timeout.Message());
+    } catch (const platform::TcpError& error) {
+        throw ConnectionError(error.Message());
+    }
+}
+
+std::unique_ptr<platform::TcpConnection> ConnectDirectly(const HttpAddress& address,
+                                                         const platform::TcpTimeLimits& limits,
+                                                         const platform::StopSignal* stop) {
+    auto connection = platform::ConnectTcp(ConnectableHost(address), address.port, limits, stop);
+    if (address.secure) {
+        connection = platform::StartTls(std::move(connection), ConnectableHost(address));
+    }
+    return connection;
+}
+
 } // namespace
 
 void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits,
@@ -189,23 +212,35 @@ void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpT
 void PerformHttpExchange(const HttpAddress& address, const std::string& request, BodySink& sink,
                          const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
                          const platform::StopSignal* stop) {
-    try {
+    WithExchangeErrors([&] {
         const ProxyRoute route = RunProxyRoutes().RouteTo(address, stop);
         if (route.proxy) {
             ExchangeThroughProxy(*route.proxy, address, request, sink, check, limits, stop);
             return;
         }
-        auto connection =
-            platform::ConnectTcp(ConnectableHost(address), address.port, limits, stop);
-        if (address.secure) {
-            connection = platform::StartTls(std::move(connection), ConnectableHost(address));
-        }
-        SendAndRead(*connection, request, sink, check);
-    } catch (const platform::TcpStopped& stopped) {
-        throw TransferCancelled(stopped.Message());
-    } catch (const platform::TcpTimeout& timeout) {
-        throw NetworkTimeoutError(timeout.Message());
-    } catch (const platform::TcpError& error) {
-        throw ConnectionError(error.Message());
-    }
+        SendAndRead(*ConnectDirectly(address, limits, stop), request, sink, check);
+    });
+}
+
+bool GoesThroughProxy(const HttpAddress& address, const platform::StopSignal* stop) {
+    return WithExchangeErrors([&] { return RunProxyRoutes().RouteTo(address, stop).proxy; })
+        .has_value();
+}
+
+KeptHttpConnection::KeptHttpConnection(const HttpAddress& address,
+                                       const platform::TcpTimeLimits& limits,
+                                       const platform::StopSignal* stop)
+    : connection_(WithExchangeErrors([&] { return ConnectDirectly(address, limits, stop); })),
+      source_(std::make_unique<ConnectionByteSource>(*connection_)),
+      answers_(std::make_unique<HttpResponseStream>(*source_)) {
+}
+
+KeptHttpConnection::~KeptHttpConnection() = default;
+
+void KeptHttpConnection::Send(std::string_view requests) {
+    WithExchangeErrors([&] { connection_->SendAll(requests); });
+}
+
+bool KeptHttpConnection::ReadAnswer(BodySink& sink, const ResponseHeadCheck& check) {
+    return WithExchangeErrors([&] { return LeavesConnectionOpen(answers_->Read(sink, check)); });
 }
