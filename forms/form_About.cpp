@@ -103,7 +103,7 @@ void TAboutForm::WebsiteLabelClick() {
     // twice.
     WebsiteLabel.SetEnabled(false);
     StopSignal stop;
-    RunAwayFromWindowThread([&] { address = GetWebsiteAddress(&stop); }, [&] { stop.Request(); });
+    RunAwayFromWindowThread([&] { address = GetWebsiteAddress(stop); }, [&] { stop.Request(); });
     WebsiteLabel.SetEnabled(true);
     if (ShellOpen(address) != ShellOpenResult::Opened) {
         ShowMessage("Faild to open website in browser. URL is: " + address);

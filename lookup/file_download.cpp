@@ -116,7 +116,7 @@ private:
             resuming ? BuildResumeRequest(address_, point_.kept, point_.validator)
                      : BuildGetRequest(address_),
             sink, [this, resuming](const HttpResponseHead& head) { AcceptHead(head, resuming); },
-            options_.limits, progress_ != nullptr ? &progress_->Stop() : nullptr);
+            options_.limits, StopOf(progress_));
     }
 
     void AcceptHead(const HttpResponseHead& head, bool resuming) {

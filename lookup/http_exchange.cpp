@@ -84,7 +84,7 @@ void SendAndRead(platform::TcpConnection& connection, const std::string& request
 
 std::unique_ptr<platform::TcpConnection> ConnectToProxy(const ProxyServer& proxy,
                                                         const platform::TcpTimeLimits& limits,
-                                                        const platform::StopSignal* stop) {
+                                                        const platform::StopSignal& stop) {
     const std::string failed = "Could not connect to the proxy " + proxy.Name() + " (";
     try {
         return platform::ConnectTcp(ConnectableHost(proxy.host), proxy.port, limits, stop);
@@ -145,7 +145,7 @@ ProxyChallenge GetThroughProxy(platform::TcpConnection& connection, const std::s
 void ExchangeThroughProxy(const ProxyServer& proxy, const HttpAddress& address,
                           const std::string& request, BodySink& sink,
                           const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
-                          const platform::StopSignal* stop) {
+                          const platform::StopSignal& stop) {
     NoProxySignIn noSignIn;
     const RunSignIn run = RunProxySignIn();
     ProxyAuthorization authorization(proxy.host, proxy.port,
@@ -193,7 +193,7 @@ template <typename Exchange> auto WithExchangeErrors(Exchange exchange) {
 
 std::unique_ptr<platform::TcpConnection> ConnectDirectly(const HttpAddress& address,
                                                          const platform::TcpTimeLimits& limits,
-                                                         const platform::StopSignal* stop) {
+                                                         const platform::StopSignal& stop) {
     auto connection = platform::ConnectTcp(ConnectableHost(address), address.port, limits, stop);
     if (address.secure) {
         connection = platform::StartTls(std::move(connection), ConnectableHost(address));
@@ -204,16 +204,16 @@ std::unique_ptr<platform::TcpConnection> ConnectDirectly(const HttpAddress& addr
 } // namespace
 
 void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits,
-                    const platform::StopSignal* stop) {
+                    const platform::StopSignal& stop) {
     const HttpAddress address = ParseHttpAddress(url);
     PerformHttpExchange(address, BuildGetRequest(address), sink, RequireSuccess, limits, stop);
 }
 
 void PerformHttpExchange(const HttpAddress& address, const std::string& request, BodySink& sink,
                          const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
-                         const platform::StopSignal* stop) {
+                         const platform::StopSignal& stop) {
     WithExchangeErrors([&] {
-        const ProxyRoute route = RunProxyRoutes().RouteTo(address, stop);
+        const ProxyRoute route = RunProxyRoutes().RouteTo(address, &stop);
         if (route.proxy) {
             ExchangeThroughProxy(*route.proxy, address, request, sink, check, limits, stop);
             return;
@@ -222,14 +222,14 @@ void PerformHttpExchange(const HttpAddress& address, const std::string& request,
     });
 }
 
-bool GoesThroughProxy(const HttpAddress& address, const platform::StopSignal* stop) {
-    return WithExchangeErrors([&] { return RunProxyRoutes().RouteTo(address, stop).proxy; })
+bool GoesThroughProxy(const HttpAddress& address, const platform::StopSignal& stop) {
+    return WithExchangeErrors([&] { return RunProxyRoutes().RouteTo(address, &stop).proxy; })
         .has_value();
 }
 
 KeptHttpConnection::KeptHttpConnection(const HttpAddress& address,
                                        const platform::TcpTimeLimits& limits,
-                                       const platform::StopSignal* stop)
+                                       const platform::StopSignal& stop)
     : connection_(WithExchangeErrors([&] { return ConnectDirectly(address, limits, stop); })),
       source_(std::make_unique<ConnectionByteSource>(*connection_)),
       answers_(std::make_unique<HttpResponseStream>(*source_)) {

@@ -33,19 +33,18 @@ inline constexpr platform::TcpTimeLimits kDocumentTimeLimits{
 // sign-in that cannot be given fails the exchange with a ConnectionError that names it.
 // Every failure of the exchange is an EIdException, a refused certificate too; whatever sink
 // throws passes unchanged. A request of stop ends the exchange soon with TransferCancelled.
-void PerformHttpGet(const std::string& url, BodySink& sink,
-                    const platform::TcpTimeLimits& limits = kPackageTimeLimits,
-                    const platform::StopSignal* stop = nullptr);
+void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits,
+                    const platform::StopSignal& stop);
 
 // The exchange of PerformHttpGet with the request given (BuildGetRequest or BuildResumeRequest of
 // address), the body going to sink only when the response's head passes check.
 void PerformHttpExchange(const HttpAddress& address, const std::string& request, BodySink& sink,
                          const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
-                         const platform::StopSignal* stop);
+                         const platform::StopSignal& stop);
 
 // Whether the run's proxy routes (RunProxyRoutes) send the exchanges with the server of address
 // through a proxy.
-[[nodiscard]] bool GoesThroughProxy(const HttpAddress& address, const platform::StopSignal* stop);
+[[nodiscard]] bool GoesThroughProxy(const HttpAddress& address, const platform::StopSignal& stop);
 
 // A connection to the server of address (never through a proxy) that stays open for one request
 // after another, each of them sent whenever it is ready, also before the answers to those before
@@ -55,7 +54,7 @@ class KeptHttpConnection {
 public:
     // Connects, over TLS for https.
     KeptHttpConnection(const HttpAddress& address, const platform::TcpTimeLimits& limits,
-                       const platform::StopSignal* stop);
+                       const platform::StopSignal& stop);
     KeptHttpConnection(const KeptHttpConnection&) = delete;
     KeptHttpConnection& operator=(const KeptHttpConnection&) = delete;
     KeptHttpConnection(KeptHttpConnection&&) = delete;

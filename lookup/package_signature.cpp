@@ -33,7 +33,7 @@ bool IsSignedWith(const PackageKey& key, const std::string& path, std::string_vi
 }
 
 std::string FetchSignature(const std::string& url, const std::string& name,
-                           const platform::StopSignal* stop) {
+                           const platform::StopSignal& stop) {
     std::optional<std::string> signature = FetchSignatureFile(url, stop);
     if (!signature) {
         throw PackageSignatureError(NotSigned(name));
@@ -52,7 +52,7 @@ platform::P256PublicPoint PublicPointOf(const PackageKey& key) {
 }
 
 std::optional<std::string> FetchSignatureFile(const std::string& url,
-                                              const platform::StopSignal* stop) {
+                                              const platform::StopSignal& stop) {
     DocumentSink sink(url, kMaxSignatureSize);
     try {
         PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
@@ -73,7 +73,7 @@ std::string SignaturePath(const std::string& packagePath) {
 
 void RequireSignedDownload(const PackageKey& key, const std::string& packageUrl,
                            const std::string& path, const std::string& packagePath,
-                           const platform::StopSignal* stop) {
+                           const platform::StopSignal& stop) {
     const std::string name = NameOf(packageUrl);
     const std::string signature = FetchSignature(packageUrl + ".sig", name, stop);
     if (!IsSignedWith(key, path, signature)) {

@@ -26,7 +26,7 @@ inline constexpr std::size_t kMaxSignatureSize = 1024;
 // has none (404, 410). A larger one is the signature of nothing: the empty text. A failed exchange
 // is the network error it is, and stop ends it with TransferCancelled.
 [[nodiscard]] std::optional<std::string> FetchSignatureFile(const std::string& url,
-                                                            const platform::StopSignal* stop);
+                                                            const platform::StopSignal& stop);
 
 // Where the signature of the package at packagePath is kept: beside it, its name followed by
 // ".sig", as the server publishes it beside the package.
@@ -43,7 +43,7 @@ inline constexpr std::string_view kKeptSignaturePattern = "*.zip.sig";
 // error it is, and stop ends it with TransferCancelled.
 void RequireSignedDownload(const PackageKey& key, const std::string& packageUrl,
                            const std::string& path, const std::string& packagePath,
-                           const platform::StopSignal* stop);
+                           const platform::StopSignal& stop);
 
 // Why the package at packagePath may not be used, as the messages of RequireSignedDownload say,
 // when the signature kept beside it is missing or not key's signature of its bytes; empty when

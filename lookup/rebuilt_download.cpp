@@ -272,7 +272,7 @@ private:
         OrderedRebuild rebuild(RebuildOrder(plan), *this);
         RequestLimits limits;
         bool limitShown = false;
-        const bool proxied = GoesThroughProxy(address_, Stop());
+        const bool proxied = GoesThroughProxy(address_, StopOf(progress_));
         for (;;) {
             rebuild.CopyWhatFollows();
             const std::vector<ByteRange> missing = rebuild.Unwritten(plan.fetches);
@@ -444,7 +444,7 @@ private:
         RequestPipeline pipeline(std::move(requests));
         const std::uint64_t before = rebuild.Written();
         try {
-            KeptHttpConnection connection(address_, options_.limits, Stop());
+            KeptHttpConnection connection(address_, options_.limits, StopOf(progress_));
             for (;;) {
                 const RequestPipeline::Batch batch = pipeline.TakeToSend();
                 if (batch.count > 0) {
@@ -484,7 +484,7 @@ private:
     bool Attempt(const std::string& request, BodySink& sink, const ResponseHeadCheck& check) {
         ++requests_;
         try {
-            PerformHttpExchange(address_, request, sink, check, options_.limits, Stop());
+            PerformHttpExchange(address_, request, sink, check, options_.limits, StopOf(progress_));
             return true;
         } catch (const EIdException& error) {
             WaitBeforeRetryOrThrow(error);
@@ -504,10 +504,6 @@ private:
              std::to_string(part_.Size()) + ": " + error.Message() + "; trying again in " +
              text::FromDuration(wait));
         WaitBeforeRetry(progress_, *interruption, wait, retries_, options_.retryWaits.size());
-    }
-
-    [[nodiscard]] const platform::StopSignal* Stop() const {
-        return progress_ != nullptr ? &progress_->Stop() : nullptr;
     }
 
     void Finish(const DeltaPlan& plan) {

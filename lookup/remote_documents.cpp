@@ -19,7 +19,7 @@
 
 #include <exception>
 
-std::string GetUrlText(const std::string& url, const platform::StopSignal* stop) {
+std::string GetUrlText(const std::string& url, const platform::StopSignal& stop) {
     DocumentSink sink(url);
     PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
     return sink.TakeText();
@@ -33,8 +33,7 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
     const auto check = [&](const std::string& partPath) {
         RequireDownloadedZipArchive(partPath);
         if (!key.Empty()) {
-            RequireSignedDownload(key, url, partPath, localPath,
-                                  progress != nullptr ? &progress->Stop() : nullptr);
+            RequireSignedDownload(key, url, partPath, localPath, StopOf(progress));
         }
     };
     // The proxy to the server, if one is new to the run, is named before what the download met.
@@ -65,7 +64,7 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
     noteProxies();
 }
 
-std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop,
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal& stop,
                                 const PackageKey& key) {
     const std::string document = GetUrlText(url, stop);
     if (!key.Empty()) {
@@ -74,13 +73,13 @@ std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSign
     return RevisionFromDocument(document);
 }
 
-SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::StopSignal* stop) {
+SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::StopSignal& stop) {
     return SplitSelfUpdateDocument(
         GetUrlText(std::string(serverBase) + std::string(kSelfUpdatePath), stop));
 }
 
 std::string FetchWebsiteAddress(std::string_view serverBase, std::string_view defaultAddress,
-                                const platform::StopSignal* stop) {
+                                const platform::StopSignal& stop) {
     std::string body;
     try {
         body = GetUrlText(std::string(serverBase) + std::string(kWebsitePath), stop);
@@ -91,14 +90,14 @@ std::string FetchWebsiteAddress(std::string_view serverBase, std::string_view de
 }
 
 void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
-                       const platform::StopSignal* stop) {
+                       const platform::StopSignal& stop) {
     SelfUpdateInfo info = FetchSelfUpdateInfo(server_addresses::kSelfServer, stop);
     name = std::move(info.name);
     number = info.number;
     url = std::move(info.url);
 }
 
-std::string GetWebsiteAddress(const platform::StopSignal* stop) {
+std::string GetWebsiteAddress(const platform::StopSignal& stop) {
     return FetchWebsiteAddress(server_addresses::kSelfServer, server_addresses::kDefaultWebsite,
                                stop);
 }

@@ -12,9 +12,8 @@ inline constexpr std::string_view kSelfUpdatePath = "/trvkau/AUServer/SelfUpdate
 inline constexpr std::string_view kWebsitePath = "/trvkau/AUServer/URLs/Website/";
 
 // GetSelfUpdateInfo with the web space given: fetches serverBase + kSelfUpdatePath and splits it.
-SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase,
-                                   const platform::StopSignal* stop = nullptr);
+SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::StopSignal& stop);
 
 // GetWebsiteAddress with the web space and the default address given.
 std::string FetchWebsiteAddress(std::string_view serverBase, std::string_view defaultAddress,
-                                const platform::StopSignal* stop = nullptr);
+                                const platform::StopSignal& stop);

@@ -19,7 +19,7 @@ bool IsSignedWith(const PackageKey& key, const DocumentSignature& signature,
 } // namespace
 
 void RequireSignedDocument(const PackageKey& key, const std::string& url, std::string_view document,
-                           std::int64_t now, const platform::StopSignal* stop) {
+                           std::int64_t now, const platform::StopSignal& stop) {
     const std::optional<std::string> file = FetchSignatureFile(url + ".sig", stop);
     if (!file) {
         throw DocumentSignatureError("The revision document " + url +

@@ -18,7 +18,7 @@ class StopSignal;
 // One GET exchange; returns the body unchanged. Fails with a network error (EIdException), also
 // when the body passes kMaxDocumentSize or the exchange outlasts kDocumentTimeLimits, and ends
 // with TransferCancelled soon after stop is requested.
-std::string GetUrlText(const std::string& url, const platform::StopSignal* stop = nullptr);
+std::string GetUrlText(const std::string& url, const platform::StopSignal& stop);
 
 // Fetches a zip package; the body replaces the file localPath only once it has arrived whole and
 // is a whole zip archive, and, with a key, once its signature has been fetched and found to be the
@@ -42,7 +42,7 @@ void DownloadFile(const std::string& url, const std::string& localPath,
 // With a key, only once the document's signature has been fetched and found to be the key's
 // signature of its bytes and not expired (RequireSignedDocument); a document that is not is a
 // network error, DocumentSignatureError.
-std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop = nullptr,
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal& stop,
                                 const PackageKey& key = {});
 
 // The installed revision.
@@ -60,9 +60,9 @@ bool RegExprMatch(const std::string& pattern, const std::string& subject, std::s
 
 // Reads the SelfUpdate document: version name, version number and download address.
 void GetSelfUpdateInfo(std::string& name, std::int32_t& number, std::string& url,
-                       const platform::StopSignal* stop = nullptr);
+                       const platform::StopSignal& stop);
 
 // The address of the updater's web site: the Website document's body when it is an openable web
 // address (WebsiteAddress), else the compiled-in default: also when the document cannot be
 // fetched, and soon after stop is requested. Never fails.
-std::string GetWebsiteAddress(const platform::StopSignal* stop = nullptr);
+std::string GetWebsiteAddress(const platform::StopSignal& stop);

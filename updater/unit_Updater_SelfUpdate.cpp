@@ -37,7 +37,7 @@ void TUpdater::CheckForNewUpdaterVersion() {
     // the update that follows: whatever goes wrong here is dropped.
     try {
         FFrontEnd.RunInBackground(
-            [&](const platform::StopSignal& stop) { GetSelfUpdateInfo(name, number, url, &stop); });
+            [&](const platform::StopSignal& stop) { GetSelfUpdateInfo(name, number, url, stop); });
         if (number > FUpdaterVersionNumber) {
             bool stopChecking = false;
             FFrontEnd.ShowNewUpdaterVersion(NewVersionMessage(Title(), name, url),

@@ -3,6 +3,7 @@
 #include "lookup/network_error.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "tests/support/https_test_servers.h"
+#include "tests/support/never_stopped.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_files.h"
 
@@ -20,7 +21,7 @@ using test_support::HttpsTestPort;
 using test_support::HttpsTestUrl;
 
 TEST(HttpsExchangeTest, SendsTheSameRequestAsOverHttp) {
-    EXPECT_EQ(GetUrlText(HttpsTestUrl("good", "/echo")),
+    EXPECT_EQ(GetUrlText(HttpsTestUrl("good", "/echo"), test_support::kNeverStopped),
               "GET /echo HTTP/1.1\r\n"
               "Host: localhost:" +
                   std::to_string(HttpsTestPort("good")) +
@@ -87,7 +88,7 @@ class HttpsFailureTest : public testing::TestWithParam<FailureCase> {};
 TEST_P(HttpsFailureTest, IsANetworkErrorThatSaysWhy) {
     const FailureCase& c = GetParam();
     try {
-        GetUrlText(HttpsTestUrl(c.kind, c.target));
+        GetUrlText(HttpsTestUrl(c.kind, c.target), test_support::kNeverStopped);
         FAIL() << "the exchange succeeded";
     } catch (const EIdException& error) {
         EXPECT_EQ(typeid(error), *c.error) << error.Message();
@@ -142,8 +143,8 @@ class HttpsAcceptedTest : public testing::TestWithParam<AcceptedCase> {};
 TEST_P(HttpsAcceptedTest, BringsTheWholeBody) {
     constexpr std::size_t kSize = 300000;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(GetUrlText(HttpsTestUrl(GetParam().kind, "/bytes/" + std::to_string(kSize))) ==
-                test_support::HttpsTestBytes(kSize))
+    EXPECT_TRUE(GetUrlText(HttpsTestUrl(GetParam().kind, "/bytes/" + std::to_string(kSize)),
+                           test_support::kNeverStopped) == test_support::HttpsTestBytes(kSize))
         << "the bytes differ";
     // No revocation list to be had costs the exchange next to nothing.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

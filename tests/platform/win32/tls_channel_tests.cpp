@@ -1,5 +1,6 @@
 #include "platform/tls_channel.h"
 #include "tests/support/https_test_servers.h"
+#include "tests/support/never_stopped.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ constexpr platform::TcpTimeLimits kTestLimits{5s, 10s};
 
 std::unique_ptr<platform::TcpConnection> ConnectSecured(std::string_view kind,
                                                         const std::string& host) {
-    return platform::StartTls(platform::ConnectTcp(host, HttpsTestPort(kind), kTestLimits), host);
+    return platform::StartTls(
+        platform::ConnectTcp(host, HttpsTestPort(kind), kTestLimits, test_support::kNeverStopped),
+        host);
 }
 
 std::string RequestHead(const std::string& target) {
