@@ -203,9 +203,8 @@ std::unique_ptr<platform::TcpConnection> ConnectDirectly(const HttpAddress& addr
 
 } // namespace
 
-void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits,
-                    const platform::StopSignal& stop) {
-    const HttpAddress address = ParseHttpAddress(url);
+void PerformHttpGet(const HttpAddress& address, BodySink& sink,
+                    const platform::TcpTimeLimits& limits, const platform::StopSignal& stop) {
     PerformHttpExchange(address, BuildGetRequest(address), sink, RequireSuccess, limits, stop);
 }
 

@@ -33,8 +33,8 @@ inline constexpr platform::TcpTimeLimits kDocumentTimeLimits{
 // sign-in that cannot be given fails the exchange with a ConnectionError that names it.
 // Every failure of the exchange is an EIdException, a refused certificate too; whatever sink
 // throws passes unchanged. A request of stop ends the exchange soon with TransferCancelled.
-void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits,
-                    const platform::StopSignal& stop);
+void PerformHttpGet(const HttpAddress& address, BodySink& sink,
+                    const platform::TcpTimeLimits& limits, const platform::StopSignal& stop);
 
 // The exchange of PerformHttpGet with the request given (BuildGetRequest or BuildResumeRequest of
 // address), the body going to sink only when the response's head passes check.

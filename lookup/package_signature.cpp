@@ -32,9 +32,9 @@ bool IsSignedWith(const PackageKey& key, const std::string& path, std::string_vi
     return values && platform::IsFileSignedWith(path, PublicPointOf(key), *values);
 }
 
-std::string FetchSignature(const std::string& url, const std::string& name,
+std::string FetchSignature(const HttpAddress& address, const std::string& name,
                            const platform::StopSignal& stop) {
-    std::optional<std::string> signature = FetchSignatureFile(url, stop);
+    std::optional<std::string> signature = FetchSignatureFile(address, stop);
     if (!signature) {
         throw PackageSignatureError(NotSigned(name));
     }
@@ -51,11 +51,11 @@ platform::P256PublicPoint PublicPointOf(const PackageKey& key) {
     return *point;
 }
 
-std::optional<std::string> FetchSignatureFile(const std::string& url,
+std::optional<std::string> FetchSignatureFile(const HttpAddress& address,
                                               const platform::StopSignal& stop) {
-    DocumentSink sink(url, kMaxSignatureSize);
+    DocumentSink sink(UrlOf(address), kMaxSignatureSize);
     try {
-        PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
+        PerformHttpGet(address, sink, kDocumentTimeLimits, stop);
     } catch (const HttpStatusError& error) {
         if (error.StatusCode() == kNotFound || error.StatusCode() == kGone) {
             return std::nullopt;
@@ -71,11 +71,13 @@ std::string SignaturePath(const std::string& packagePath) {
     return packagePath + ".sig";
 }
 
-void RequireSignedDownload(const PackageKey& key, const std::string& packageUrl,
+void RequireSignedDownload(const PackageKey& key, const HttpAddress& packageAddress,
                            const std::string& path, const std::string& packagePath,
                            const platform::StopSignal& stop) {
-    const std::string name = NameOf(packageUrl);
-    const std::string signature = FetchSignature(packageUrl + ".sig", name, stop);
+    const std::string name = NameOf(packageAddress.target);
+    HttpAddress signatureAddress = packageAddress;
+    signatureAddress.target += ".sig";
+    const std::string signature = FetchSignature(signatureAddress, name, stop);
     if (!IsSignedWith(key, path, signature)) {
         throw PackageSignatureError(DoesNotMatch(name));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/http_address.h"
 #include "platform/file_signature.h"
 #include "platform/tcp_connection.h"
 
@@ -25,7 +26,7 @@ inline constexpr std::size_t kMaxSignatureSize = 1024;
 // The signature file published at url, of at most kMaxSignatureSize bytes; nothing when the server
 // has none (404, 410). A larger one is the signature of nothing: the empty text. A failed exchange
 // is the network error it is, and stop ends it with TransferCancelled.
-[[nodiscard]] std::optional<std::string> FetchSignatureFile(const std::string& url,
+[[nodiscard]] std::optional<std::string> FetchSignatureFile(const HttpAddress& address,
                                                             const platform::StopSignal& stop);
 
 // Where the signature of the package at packagePath is kept: beside it, its name followed by
@@ -35,13 +36,13 @@ inline constexpr std::size_t kMaxSignatureSize = 1024;
 // The wildcard pattern of the signatures kept in a cache directory.
 inline constexpr std::string_view kKeptSignaturePattern = "*.zip.sig";
 
-// Fetches the signature of the package at packageUrl from packageUrl + ".sig", as a document of
+// Fetches the signature of the package at packageAddress from its target + ".sig", as a document of
 // at most kMaxSignatureSize bytes, and checks that it is key's signature of the downloaded file at
 // path before it is kept at SignaturePath(packagePath). PackageSignatureError "The package <name>
 // is not signed by the publisher" when the server has no signature, "The signature of <name> does
 // not match it" when it is not the signature of these bytes; a failed exchange is the network
 // error it is, and stop ends it with TransferCancelled.
-void RequireSignedDownload(const PackageKey& key, const std::string& packageUrl,
+void RequireSignedDownload(const PackageKey& key, const HttpAddress& packageAddress,
                            const std::string& path, const std::string& packagePath,
                            const platform::StopSignal& stop);
 

@@ -59,12 +59,12 @@ private:
 
 class RebuiltDownload : public RebuildOutput {
 public:
-    RebuiltDownload(const std::string& url, const std::string& localPath,
+    RebuiltDownload(const HttpAddress& address, const std::string& localPath,
                     std::span<const std::string> cachedPackages, TransferProgress* progress,
                     const DownloadOptions& options, DownloadNotes* notes)
-        : address_(ParseHttpAddress(url)),
-          cachedPaths_(cachedPackages.begin(), cachedPackages.end()), progress_(progress),
-          options_(options), notes_(notes), part_(localPath, options.makePartFile),
+        : address_(address), cachedPaths_(cachedPackages.begin(), cachedPackages.end()),
+          progress_(progress), options_(options), notes_(notes),
+          part_(localPath, options.makePartFile),
           room_(DownloadRoom::ForFile(localPath, options.freeSpace, options.reserve)) {}
 
     bool Run() {
@@ -551,8 +551,8 @@ private:
 
 } // namespace
 
-bool RebuildFromCache(const std::string& url, const std::string& localPath,
+bool RebuildFromCache(const HttpAddress& address, const std::string& localPath,
                       std::span<const std::string> cachedPackages, TransferProgress* progress,
                       const DownloadOptions& options, DownloadNotes* notes) {
-    return RebuiltDownload(url, localPath, cachedPackages, progress, options, notes).Run();
+    return RebuiltDownload(address, localPath, cachedPackages, progress, options, notes).Run();
 }

@@ -21,19 +21,21 @@
 
 std::string GetUrlText(const std::string& url, const platform::StopSignal& stop) {
     DocumentSink sink(url);
-    PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
+    PerformHttpGet(ParseHttpAddress(url), sink, kDocumentTimeLimits, stop);
     return sink.TakeText();
 }
 
 void DownloadFile(const std::string& url, const std::string& localPath, TransferProgress* progress,
                   std::vector<std::string>* notes, const PackageKey& key,
                   std::span<const std::string> cachedPackages) {
+    // The address is read once, for every exchange of the download.
+    const HttpAddress address = ParseHttpAddress(url);
     // A captive portal's page or a body cut short is never kept under the package's name, where
     // every later run would take it for the package; nor is a package the publisher did not sign.
     const auto check = [&](const std::string& partPath) {
         RequireDownloadedZipArchive(partPath);
         if (!key.Empty()) {
-            RequireSignedDownload(key, url, partPath, localPath, StopOf(progress));
+            RequireSignedDownload(key, address, partPath, localPath, StopOf(progress));
         }
     };
     // The proxy to the server, if one is new to the run, is named before what the download met.
@@ -52,11 +54,11 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
                                     "part of it is kept from an earlier run");
             }
         } else if (!cachedPackages.empty() &&
-                   RebuildFromCache(url, localPath, cachedPackages, progress, options, notes)) {
+                   RebuildFromCache(address, localPath, cachedPackages, progress, options, notes)) {
             noteProxies();
             return;
         }
-        TransferToFile(url, localPath, progress, options, notes);
+        TransferToFile(address, localPath, progress, options, notes);
     } catch (...) {
         noteProxies();
         throw;

@@ -36,7 +36,8 @@ TEST(HttpsExchangeTest, DownloadsAPackageByteForByte) {
     constexpr std::size_t kSize = std::size_t{8} * 1024 * 1024 + 5;
     const test_support::TemporaryDirectory directory;
     const std::string package = directory / "TRVK-win32-nightly-r987.zip";
-    TransferToFile(HttpsTestUrl("good", "/bytes/" + std::to_string(kSize)), package);
+    TransferToFile(ParseHttpAddress(HttpsTestUrl("good", "/bytes/" + std::to_string(kSize))),
+                   package);
     EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
         << "the bytes differ";
 }
@@ -62,8 +63,9 @@ TEST(HttpsExchangeTest, ACutStreamIsTriedAgainAndEndsWhole) {
         const std::string name =
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
         DownloadNotes told;
-        TransferToFile(HttpsTestUrl("good", path + name + "/" + std::to_string(kSize)), package,
-                       nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
+        TransferToFile(
+            ParseHttpAddress(HttpsTestUrl("good", path + name + "/" + std::to_string(kSize))),
+            package, nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
         EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
             << path << ": the bytes differ";
         EXPECT_EQ(told, notes) << path;

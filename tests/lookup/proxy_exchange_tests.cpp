@@ -44,9 +44,9 @@ void ResumesABrokenHttpsDownload() {
     const std::string name =
         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     DownloadNotes told;
-    TransferToFile(
-        test_support::HttpsTestUrl("good", "/flaky/" + name + "/" + std::to_string(kSize)), package,
-        nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
+    TransferToFile(ParseHttpAddress(test_support::HttpsTestUrl("good", "/flaky/" + name + "/" +
+                                                                           std::to_string(kSize))),
+                   package, nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
     EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
         << "the bytes differ";
     ASSERT_EQ(told.size(), 2U);

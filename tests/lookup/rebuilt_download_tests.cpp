@@ -307,8 +307,8 @@ TEST_P(RebuiltPackageRoomTest, NeedsTheWholePackagesRoomBesidesTheReserve) {
     const std::vector<std::string> cached{older_};
 
     try {
-        EXPECT_TRUE(
-            RebuildFromCache(server_.Url(kTarget), package_, cached, nullptr, options, &notes_));
+        EXPECT_TRUE(RebuildFromCache(ParseHttpAddress(server_.Url(kTarget)), package_, cached,
+                                     nullptr, options, &notes_));
         EXPECT_TRUE(GetParam().rebuilt);
         EXPECT_EQ(test_support::ReadFileBytes(package_), kNewer);
         EXPECT_EQ(Files(), bothPackages_);

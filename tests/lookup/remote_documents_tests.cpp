@@ -80,7 +80,8 @@ TEST_P(ExchangeOutcomeTest, EndsInTheBodyOrANetworkError) {
     server_.Serve("/elsewhere", Reply::Document("redirection followed"));
     StringSink sink;
     try {
-        PerformHttpGet(server_.Url("/doc"), sink, kTestLimits, test_support::kNeverStopped);
+        PerformHttpGet(ParseHttpAddress(server_.Url("/doc")), sink, kTestLimits,
+                       test_support::kNeverStopped);
         EXPECT_EQ(c.error, nullptr) << "succeeded with " << sink.Text();
         EXPECT_EQ(sink.Text(), c.body);
     } catch (const EIdException& error) {
@@ -150,9 +151,9 @@ TEST_F(RemoteDocumentsTest, SilentPeerRunsOutOfTime) {
     for (const char* target : {"/doc", "/stalls"}) {
         StringSink sink;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_THROW(
-            PerformHttpGet(server_.Url(target), sink, kTestLimits, test_support::kNeverStopped),
-            NetworkTimeoutError)
+        EXPECT_THROW(PerformHttpGet(ParseHttpAddress(server_.Url(target)), sink, kTestLimits,
+                                    test_support::kNeverStopped),
+                     NetworkTimeoutError)
             << target;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << target;
     }
@@ -170,8 +171,9 @@ TEST_F(RemoteDocumentsTest, UnansweredConnectionRunsOutOfTime) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port.Port()) + "/devs/rev";
     StringSink sink;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(PerformHttpGet(url, sink, {500ms, 60s}, test_support::kNeverStopped),
-                 NetworkTimeoutError);
+    EXPECT_THROW(
+        PerformHttpGet(ParseHttpAddress(url), sink, {500ms, 60s}, test_support::kNeverStopped),
+        NetworkTimeoutError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
