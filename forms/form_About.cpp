@@ -107,7 +107,7 @@ void TAboutForm::WebsiteLabelClick() {
     WebsiteLabel.SetEnabled(false);
     StopSignal stop;
     RunAwayFromWindowThread(
-        [&] { address = FetchWebsiteAddress(FServers.self, FServers.defaultWebsite, &stop); },
+        [&] { address = FetchWebsiteAddress(FServers.self, FServers.defaultWebsite, stop); },
         [&] { stop.Request(); });
     WebsiteLabel.SetEnabled(true);
     if (ShellOpen(address) != ShellOpenResult::Opened) {

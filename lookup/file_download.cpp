@@ -23,10 +23,10 @@ std::string DescribeKept(const ResumePoint& point) {
 // One download of a package, over as many attempts as the rules allow.
 class PackageDownload {
 public:
-    PackageDownload(const std::string& url, const std::string& localPath,
+    PackageDownload(const HttpAddress& address, const std::string& localPath,
                     TransferProgress* progress, const DownloadOptions& options,
                     DownloadNotes* notes)
-        : url_(url), address_(ParseHttpAddress(url)), progress_(progress), options_(options),
+        : url_(UrlOf(address)), address_(address), progress_(progress), options_(options),
           notes_(notes), part_(localPath, options.makePartFile),
           room_(DownloadRoom::ForFile(localPath, options.freeSpace, options.reserve)) {}
 
@@ -116,7 +116,7 @@ private:
             resuming ? BuildResumeRequest(address_, point_.kept, point_.validator)
                      : BuildGetRequest(address_),
             sink, [this, resuming](const HttpResponseHead& head) { AcceptHead(head, resuming); },
-            options_.limits, progress_ != nullptr ? &progress_->Stop() : nullptr);
+            options_.limits, StopOf(progress_));
     }
 
     void AcceptHead(const HttpResponseHead& head, bool resuming) {
@@ -212,8 +212,8 @@ private:
 
 } // namespace
 
-void TransferToFile(const std::string& url, const std::string& localPath,
+void TransferToFile(const HttpAddress& address, const std::string& localPath,
                     TransferProgress* progress, const DownloadOptions& options,
                     DownloadNotes* notes) {
-    PackageDownload(url, localPath, progress, options, notes).Run();
+    PackageDownload(address, localPath, progress, options, notes).Run();
 }

@@ -29,12 +29,13 @@ struct DownloadOptions {
 // kept for a later run or given up.
 using DownloadNotes = std::vector<std::string>;
 
-// Fetches url into localPath. The body streams into a part file beside localPath (PartFile); only
-// when the whole body has arrived and been written, and passed options.check, does that file
+// Fetches address into localPath. The body streams into a part file beside localPath (PartFile);
+// only when the whole body has arrived and been written, and passed options.check, does that file
 // replace localPath, in one rename. A transfer that breaks after bytes of the body came is tried
 // again after each of options.retryWaits: for the rest only (Range and If-Range) when the first
 // answer gave a validator and a length, else from the start. When the last attempt fails, a part
-// that can be resumed stays for the next download of url into localPath, which asks for the rest
+// that can be resumed stays for the next download of address (its record names it by UrlOf) into
+// localPath, which asks for the rest
 // of it; on every other failure the part goes, and localPath is neither created nor changed.
 // A package that would leave less than options.reserve free on the drive of localPath, by the
 // length announced or by the bytes that keep coming, ends with NotEnoughSpaceError before the
@@ -43,6 +44,6 @@ using DownloadNotes = std::vector<std::string>;
 // unchanged. With progress, the transfer reports there what has arrived and when it waits to try
 // again, and ends with TransferCancelled, leaving nothing on disk, soon after Cancel. With notes,
 // it lists there what the run log should say.
-void TransferToFile(const std::string& url, const std::string& localPath,
+void TransferToFile(const HttpAddress& address, const std::string& localPath,
                     TransferProgress* progress = nullptr, const DownloadOptions& options = {},
                     DownloadNotes* notes = nullptr);

@@ -149,18 +149,24 @@ std::string BuildRangeRequest(const HttpAddress& address, std::string_view range
     return request + "\r\n";
 }
 
+std::string UrlOf(const HttpAddress& address) {
+    std::string url = address.secure ? "https://" : "http://";
+    url += address.host;
+    if (address.port != DefaultPort(address)) {
+        url += ':';
+        url += std::to_string(address.port);
+    }
+    return url + address.target;
+}
+
 std::string InAbsoluteForm(std::string_view request, const HttpAddress& address,
                            std::string_view proxyHeaders) {
     const auto targetStart = request.find(' ') + 1;
+    const auto targetEnd = targetStart + address.target.size();
     const auto headEnd = request.find("\r\n\r\n") + 2;
     std::string absolute(request.substr(0, targetStart));
-    absolute += address.secure ? "https://" : "http://";
-    absolute += address.host;
-    if (address.port != DefaultPort(address)) {
-        absolute += ':';
-        absolute += std::to_string(address.port);
-    }
-    absolute += request.substr(targetStart, headEnd - targetStart);
+    absolute += UrlOf(address);
+    absolute += request.substr(targetEnd, headEnd - targetEnd);
     absolute += proxyHeaders;
     absolute += request.substr(headEnd);
     return absolute;

@@ -38,6 +38,10 @@ std::string BuildResumeRequest(const HttpAddress& address, std::uint64_t from,
 std::string BuildRangeRequest(const HttpAddress& address, std::string_view ranges,
                               std::string_view validator);
 
+// address as a URL: the scheme, the host, the port unless it is the scheme's own, the target
+// ("http://host[:port]/path").
+std::string UrlOf(const HttpAddress& address);
+
 // request (of BuildGetRequest, BuildResumeRequest or BuildRangeRequest for address) as it goes to a
 // proxy: the request line names the whole address ("GET http://host[:port]/path HTTP/1.1"), and
 // proxyHeaders (whole header lines) follow the request's own headers.

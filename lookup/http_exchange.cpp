@@ -84,7 +84,7 @@ void SendAndRead(platform::TcpConnection& connection, const std::string& request
 
 std::unique_ptr<platform::TcpConnection> ConnectToProxy(const ProxyServer& proxy,
                                                         const platform::TcpTimeLimits& limits,
-                                                        const platform::StopSignal* stop) {
+                                                        const platform::StopSignal& stop) {
     const std::string failed = "Could not connect to the proxy " + proxy.Name() + " (";
     try {
         return platform::ConnectTcp(ConnectableHost(proxy.host), proxy.port, limits, stop);
@@ -145,7 +145,7 @@ ProxyChallenge GetThroughProxy(platform::TcpConnection& connection, const std::s
 void ExchangeThroughProxy(const ProxyServer& proxy, const HttpAddress& address,
                           const std::string& request, BodySink& sink,
                           const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
-                          const platform::StopSignal* stop) {
+                          const platform::StopSignal& stop) {
     NoProxySignIn noSignIn;
     const RunSignIn run = RunProxySignIn();
     ProxyAuthorization authorization(proxy.host, proxy.port,
@@ -178,29 +178,10 @@ void ExchangeThroughProxy(const ProxyServer& proxy, const HttpAddress& address,
     }
 }
 
-} // namespace
-
-void PerformHttpGet(const std::string& url, BodySink& sink, const platform::TcpTimeLimits& limits,
-                    const platform::StopSignal* stop) {
-    const HttpAddress address = ParseHttpAddress(url);
-    PerformHttpExchange(address, BuildGetRequest(address), sink, RequireSuccess, limits, stop);
-}
-
-void PerformHttpExchange(const HttpAddress& address, const std::string& request, BodySink& sink,
-                         const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
-                         const platform::StopSignal* stop) {
+// Runs exchange, its platform failures turned into the exchange's own.
+template <typename Exchange> auto WithExchangeErrors(Exchange exchange) {
     try {
-        const ProxyRoute route = RunProxyRoutes().RouteTo(address, stop);
-        if (route.proxy) {
-            ExchangeThroughProxy(*route.proxy, address, request, sink, check, limits, stop);
-            return;
-        }
-        auto connection =
-            platform::ConnectTcp(ConnectableHost(address), address.port, limits, stop);
-        if (address.secure) {
-            connection = platform::StartTls(std::move(connection), ConnectableHost(address));
-        }
-        SendAndRead(*connection, request, sink, check);
+        return exchange();
     } catch (const platform::TcpStopped& stopped) {
         throw TransferCancelled(stopped.Message());
     } catch (const platform::TcpTimeout& timeout) {
@@ -208,4 +189,57 @@ void PerformHttpExchange(const HttpAddress& address, const std::string& request,
     } catch (const platform::TcpError& error) {
         throw ConnectionError(error.Message());
     }
+}
+
+std::unique_ptr<platform::TcpConnection> ConnectDirectly(const HttpAddress& address,
+                                                         const platform::TcpTimeLimits& limits,
+                                                         const platform::StopSignal& stop) {
+    auto connection = platform::ConnectTcp(ConnectableHost(address), address.port, limits, stop);
+    if (address.secure) {
+        connection = platform::StartTls(std::move(connection), ConnectableHost(address));
+    }
+    return connection;
+}
+
+} // namespace
+
+void PerformHttpGet(const HttpAddress& address, BodySink& sink,
+                    const platform::TcpTimeLimits& limits, const platform::StopSignal& stop) {
+    PerformHttpExchange(address, BuildGetRequest(address), sink, RequireSuccess, limits, stop);
+}
+
+void PerformHttpExchange(const HttpAddress& address, const std::string& request, BodySink& sink,
+                         const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
+                         const platform::StopSignal& stop) {
+    WithExchangeErrors([&] {
+        const ProxyRoute route = RunProxyRoutes().RouteTo(address, &stop);
+        if (route.proxy) {
+            ExchangeThroughProxy(*route.proxy, address, request, sink, check, limits, stop);
+            return;
+        }
+        SendAndRead(*ConnectDirectly(address, limits, stop), request, sink, check);
+    });
+}
+
+bool GoesThroughProxy(const HttpAddress& address, const platform::StopSignal& stop) {
+    return WithExchangeErrors([&] { return RunProxyRoutes().RouteTo(address, &stop).proxy; })
+        .has_value();
+}
+
+KeptHttpConnection::KeptHttpConnection(const HttpAddress& address,
+                                       const platform::TcpTimeLimits& limits,
+                                       const platform::StopSignal& stop)
+    : connection_(WithExchangeErrors([&] { return ConnectDirectly(address, limits, stop); })),
+      source_(std::make_unique<ConnectionByteSource>(*connection_)),
+      answers_(std::make_unique<HttpResponseStream>(*source_)) {
+}
+
+KeptHttpConnection::~KeptHttpConnection() = default;
+
+void KeptHttpConnection::Send(std::string_view requests) {
+    WithExchangeErrors([&] { connection_->SendAll(requests); });
+}
+
+bool KeptHttpConnection::ReadAnswer(BodySink& sink, const ResponseHeadCheck& check) {
+    return WithExchangeErrors([&] { return LeavesConnectionOpen(answers_->Read(sink, check)); });
 }

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 // How long a package transfer may wait: for the connection to open, and for each next piece of the
 // response. It may take long as long as bytes keep arriving, but less than 1 KB/s on average over a
@@ -32,12 +34,43 @@ inline constexpr platform::TcpTimeLimits kDocumentTimeLimits{
 // sign-in that cannot be given fails the exchange with a ConnectionError that names it.
 // Every failure of the exchange is an EIdException, a refused certificate too; whatever sink
 // throws passes unchanged. A request of stop ends the exchange soon with TransferCancelled.
-void PerformHttpGet(const std::string& url, BodySink& sink,
-                    const platform::TcpTimeLimits& limits = kPackageTimeLimits,
-                    const platform::StopSignal* stop = nullptr);
+void PerformHttpGet(const HttpAddress& address, BodySink& sink,
+                    const platform::TcpTimeLimits& limits, const platform::StopSignal& stop);
 
 // The exchange of PerformHttpGet with the request given (BuildGetRequest or BuildResumeRequest of
 // address), the body going to sink only when the response's head passes check.
 void PerformHttpExchange(const HttpAddress& address, const std::string& request, BodySink& sink,
                          const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
-                         const platform::StopSignal* stop);
+                         const platform::StopSignal& stop);
+
+// Whether the run's proxy routes (RunProxyRoutes) send the exchanges with the server of address
+// through a proxy.
+[[nodiscard]] bool GoesThroughProxy(const HttpAddress& address, const platform::StopSignal& stop);
+
+// A connection to the server of address (never through a proxy) that stays open for one request
+// after another, each of them sent whenever it is ready, also before the answers to those before
+// it have come; the answers are read in the order of the requests. It fails as PerformHttpExchange
+// does: every failure is an EIdException, a request of stop ends it with TransferCancelled.
+class KeptHttpConnection {
+public:
+    // Connects, over TLS for https.
+    KeptHttpConnection(const HttpAddress& address, const platform::TcpTimeLimits& limits,
+                       const platform::StopSignal& stop);
+    KeptHttpConnection(const KeptHttpConnection&) = delete;
+    KeptHttpConnection& operator=(const KeptHttpConnection&) = delete;
+    KeptHttpConnection(KeptHttpConnection&&) = delete;
+    KeptHttpConnection& operator=(KeptHttpConnection&&) = delete;
+    ~KeptHttpConnection();
+
+    // Sends requests (one or several whole requests) as they are.
+    void Send(std::string_view requests);
+
+    // Reads the answer to the oldest request not answered yet, its body to sink when its head
+    // passes check; false when the connection carries no answer after it (the server closes it).
+    bool ReadAnswer(BodySink& sink, const ResponseHeadCheck& check);
+
+private:
+    std::unique_ptr<platform::TcpConnection> connection_;
+    std::unique_ptr<ByteSource> source_;
+    std::unique_ptr<HttpResponseStream> answers_;
+};

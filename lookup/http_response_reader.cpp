@@ -105,7 +105,10 @@ std::uint64_t ParseChunkSize(std::string_view line) {
     return *size;
 }
 
-// Reads a response through a buffer of its own; bytes after the response are never asked for.
+} // namespace
+
+// Reads responses through a buffer of its own: bytes after a response that came with it stay in
+// the buffer, for the next response on the same stream.
 class ResponseReader {
 public:
     ResponseReader(ByteSource& source, std::size_t bufferSize)
@@ -266,8 +269,6 @@ private:
     std::size_t end_ = 0;
 };
 
-} // namespace
-
 void RequireSuccess(const HttpResponseHead& head) {
     // A request without a range never gets a 206 answer rightly: it holds a part of the document
     // only, and taken for a success it would be stored as the whole package.
@@ -309,6 +310,19 @@ HttpResponseHead ReadHttpResponseHead(ByteSource& source) {
 void ReadHttpResponseBody(ByteSource& source, const HttpResponseHead& head, BodySink& sink) {
     ResponseReader reader(source, kResponseBufferSize);
     reader.ReadBody(head, sink);
+}
+
+HttpResponseStream::HttpResponseStream(ByteSource& source, std::size_t bufferSize)
+    : reader_(std::make_unique<ResponseReader>(source, bufferSize)) {
+}
+
+HttpResponseStream::~HttpResponseStream() = default;
+
+HttpResponseHead HttpResponseStream::Read(BodySink& sink, const ResponseHeadCheck& check) {
+    HttpResponseHead head = reader_->ReadFinalHead();
+    check(head);
+    reader_->ReadBody(head, sink);
+    return head;
 }
 
 bool LeavesConnectionOpen(const HttpResponseHead& head) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,27 @@ void RequireSuccess(const HttpResponseHead& head);
 void ReadHttpResponse(ByteSource& source, BodySink& sink,
                       const ResponseHeadCheck& check = RequireSuccess,
                       std::size_t bufferSize = kResponseBufferSize);
+
+class ResponseReader;
+
+// Reads the responses that source brings one after the other, as a connection kept open for
+// several requests does: each as ReadHttpResponse would, the bytes that came with one response
+// but lie beyond it kept for the next.
+class HttpResponseStream {
+public:
+    explicit HttpResponseStream(ByteSource& source, std::size_t bufferSize = kResponseBufferSize);
+    HttpResponseStream(const HttpResponseStream&) = delete;
+    HttpResponseStream& operator=(const HttpResponseStream&) = delete;
+    HttpResponseStream(HttpResponseStream&&) = delete;
+    HttpResponseStream& operator=(HttpResponseStream&&) = delete;
+    ~HttpResponseStream();
+
+    // Reads the next response, its body to sink when its head passes check; returns its head.
+    HttpResponseHead Read(BodySink& sink, const ResponseHeadCheck& check);
+
+private:
+    std::unique_ptr<ResponseReader> reader_;
+};
 
 // Reads the final head of one response from source (interim answers passed over) and no byte after
 // it: what follows the head, such as the first bytes through a proxy's tunnel, stays in source.

@@ -78,12 +78,14 @@ SignatureSource KeptSignature(const std::string& packagePath) {
             }};
 }
 
-void RequireAcceptableDownload(const PackageKey& key, const std::string& packageUrl,
+void RequireAcceptableDownload(const PackageKey& key, const HttpAddress& packageAddress,
                                const std::string& path, const std::string& packagePath,
-                               const platform::StopSignal* stop) {
+                               const platform::StopSignal& stop) {
     std::optional<std::string> fetched;
-    const SignatureSource served{.packageName = NameOf(packageUrl), .read = [&] {
-                                     fetched = FetchSignatureFile(packageUrl + ".sig", stop);
+    const SignatureSource served{.packageName = NameOf(packageAddress.target), .read = [&] {
+                                     HttpAddress signatureAddress = packageAddress;
+                                     signatureAddress.target += ".sig";
+                                     fetched = FetchSignatureFile(signatureAddress, stop);
                                      return fetched;
                                  }};
     if (const std::optional<PackageDefect> defect =

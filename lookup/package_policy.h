@@ -48,10 +48,10 @@ struct PackageDefect {
 [[nodiscard]] SignatureSource KeptSignature(const std::string& packagePath);
 
 // The policy at a download, over the file at path that is to become the package at packagePath,
-// fetched from packageUrl: DamagedPackageError or PackageSignatureError with the reason. With a
-// key, the signature comes from packageUrl + ".sig" (FetchSignatureFile, ended by stop) and is
-// kept at SignaturePath(packagePath) once the package has passed; a failed exchange is the network
-// error it is.
-void RequireAcceptableDownload(const PackageKey& key, const std::string& packageUrl,
+// fetched from packageAddress: DamagedPackageError or PackageSignatureError with the reason. With a
+// key, the signature comes from the package's target + ".sig" (FetchSignatureFile, ended by stop)
+// and is kept at SignaturePath(packagePath) once the package has passed; a failed exchange is the
+// network error it is.
+void RequireAcceptableDownload(const PackageKey& key, const HttpAddress& packageAddress,
                                const std::string& path, const std::string& packagePath,
-                               const platform::StopSignal* stop);
+                               const platform::StopSignal& stop);

@@ -21,11 +21,11 @@ platform::P256PublicPoint PublicPointOf(const PackageKey& key) {
     return *point;
 }
 
-std::optional<std::string> FetchSignatureFile(const std::string& url,
-                                              const platform::StopSignal* stop) {
-    DocumentSink sink(url, kMaxSignatureSize);
+std::optional<std::string> FetchSignatureFile(const HttpAddress& address,
+                                              const platform::StopSignal& stop) {
+    DocumentSink sink(UrlOf(address), kMaxSignatureSize);
     try {
-        PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
+        PerformHttpGet(address, sink, kDocumentTimeLimits, stop);
     } catch (const HttpStatusError& error) {
         if (error.StatusCode() == kNotFound || error.StatusCode() == kGone) {
             return std::nullopt;

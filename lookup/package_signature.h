@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/http_address.h"
 #include "platform/file_signature.h"
 #include "platform/tcp_connection.h"
 
@@ -25,8 +26,8 @@ inline constexpr std::size_t kMaxSignatureSize = 1024;
 // The signature file published at url, of at most kMaxSignatureSize bytes; nothing when the server
 // has none (404, 410). A larger one is the signature of nothing: the empty text. A failed exchange
 // is the network error it is, and stop ends it with TransferCancelled.
-[[nodiscard]] std::optional<std::string> FetchSignatureFile(const std::string& url,
-                                                            const platform::StopSignal* stop);
+[[nodiscard]] std::optional<std::string> FetchSignatureFile(const HttpAddress& address,
+                                                            const platform::StopSignal& stop);
 
 // Where the signature of the package at packagePath is kept: beside it, its name followed by
 // ".sig", as the server publishes it beside the package.

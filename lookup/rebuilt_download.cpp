@@ -4,6 +4,7 @@
 #include "lookup/delta_plan.h"
 #include "lookup/file_archive_bytes.h"
 #include "lookup/header_values.h"
+#include "lookup/http_exchange.h"
 #include "lookup/http_status.h"
 #include "lookup/network_error.h"
 #include "lookup/ordered_rebuild.h"
@@ -11,6 +12,7 @@
 #include "lookup/package_rebuild.h"
 #include "lookup/range_answer.h"
 #include "lookup/range_requests.h"
+#include "lookup/request_pipeline.h"
 #include "lookup/resume_rules.h"
 #include "lookup/retry_wait.h"
 #include "lookup/transfer_progress.h"
@@ -57,12 +59,12 @@ private:
 
 class RebuiltDownload : public RebuildOutput {
 public:
-    RebuiltDownload(const std::string& url, const std::string& localPath,
+    RebuiltDownload(const HttpAddress& address, const std::string& localPath,
                     std::span<const std::string> cachedPackages, TransferProgress* progress,
                     const DownloadOptions& options, DownloadNotes* notes)
-        : address_(ParseHttpAddress(url)),
-          cachedPaths_(cachedPackages.begin(), cachedPackages.end()), progress_(progress),
-          options_(options), notes_(notes), part_(localPath, options.makePartFile),
+        : address_(address), cachedPaths_(cachedPackages.begin(), cachedPackages.end()),
+          progress_(progress), options_(options), notes_(notes),
+          part_(localPath, options.makePartFile),
           room_(DownloadRoom::ForFile(localPath, options.freeSpace, options.reserve)) {}
 
     bool Run() {
@@ -263,20 +265,27 @@ private:
     }
 
     // Fetches the planned ranges, as many in each request as the server turns out to serve, and
-    // writes the package with them.
+    // writes the package with them. The first request has a connection of its own; once its
+    // answer has shown how many ranges the server serves, the rest go out on a connection kept
+    // open, several awaiting their answers at once (not through a proxy, where each request
+    // keeps a connection of its own).
     void Fetch(const DeltaPlan& plan) {
         OrderedRebuild rebuild(RebuildOrder(plan), *this);
         RequestLimits limits;
+        bool limitShown = false;
+        const bool proxied = GoesThroughProxy(address_, StopOf(progress_));
         for (;;) {
             rebuild.CopyWhatFollows();
             const std::vector<ByteRange> missing = rebuild.Unwritten(plan.fetches);
             if (missing.empty()) {
                 break;
             }
-            const std::vector<ByteRange> asked = PackRequests(missing, limits).front();
             const std::uint64_t before = rebuild.Written();
-            if (FetchRanges(asked, rebuild, limits) == Outcome::Answered &&
-                rebuild.Written() == before) {
+            const Outcome outcome =
+                limitShown && !proxied
+                    ? FetchPipelined(missing, rebuild, limits)
+                    : FetchRanges(PackRequests(missing, limits).front(), rebuild, limits);
+            if (outcome == Outcome::Answered && rebuild.Written() == before) {
                 if (limits.maxRangesPerRequest == 1) {
                     throw WholeDownloadInstead{"the server did not send the ranges asked"};
                 }
@@ -284,6 +293,7 @@ private:
                      "range per request");
                 limits.maxRangesPerRequest = 1;
             }
+            limitShown = limitShown || outcome == Outcome::Answered;
         }
         writingEnd_ = true;
         rebuild.Receive(plan.tail.offset, end_);
@@ -300,37 +310,29 @@ private:
         Broke,    // to be tried again
     };
 
-    // One request for the ranges asked.
-    Outcome FetchRanges(const std::vector<ByteRange>& asked, OrderedRebuild& rebuild,
-                        RequestLimits& limits) {
-        RangeCoverage coverage(asked, size_);
-        std::vector<ByteRange> kept; // of the part that comes now
-        std::uint64_t at = 0;        // where the part's next byte belongs
-        const auto takePart = [&](std::string_view bytes) {
-            for (const ByteRange& range : kept) {
-                const std::uint64_t from = std::max(range.offset, at);
-                const std::uint64_t to = std::min(range.End(), at + bytes.size());
-                if (from < to) {
-                    rebuild.Receive(from, bytes.substr(static_cast<std::size_t>(from - at),
-                                                       static_cast<std::size_t>(to - from)));
-                }
+    // The answer to one request for the ranges asked: its head judged, each part checked against
+    // the ranges asked and the bytes asked that it brings handed to the rebuild.
+    class RangesAnswer : public BodySink {
+    public:
+        RangesAnswer(RebuiltDownload& download, const std::vector<ByteRange>& asked,
+                     OrderedRebuild& rebuild, RequestLimits& limits)
+            : download_(download), asked_(asked), coverage_(asked, download.size_),
+              rebuild_(rebuild), limits_(limits), parts_(*this) {}
+
+        void Write(std::string_view bytes) override {
+            download_.received_ += bytes.size();
+            if (!reader_) {
+                TakePart(bytes);
+            } else if (!reader_->Done()) {
+                reader_->Feed(bytes);
             }
-            at += bytes.size();
-        };
-        PartsTo parts(coverage, kept, at, takePart);
-        std::optional<ByterangesReader> reader;
-        BodyTo sink([&](std::string_view bytes) {
-            received_ += bytes.size();
-            if (!reader) {
-                takePart(bytes);
-            } else if (!reader->Done()) {
-                reader->Feed(bytes);
-            }
-        });
-        const auto check = [&](const HttpResponseHead& head) {
+        }
+
+        void Check(const HttpResponseHead& head) {
             RangeAnswer answer;
             try {
-                answer = JudgeRangeAnswer(head, asked.size(), size_, validator_);
+                answer =
+                    JudgeRangeAnswer(head, asked_.size(), download_.size_, download_.validator_);
             } catch (const HttpStatusError& error) {
                 throw WholeDownloadInstead{"the server answered a range request with " +
                                            error.Message()};
@@ -339,83 +341,170 @@ private:
             case RangeAnswerKind::WholeDownload:
                 throw WholeDownloadInstead{answer.why};
             case RangeAnswerKind::OneRangePerRequest:
-                Note("The server refused several ranges in one request (" + head.statusLine +
-                     "): asking for one range per request");
-                limits.maxRangesPerRequest = 1;
+                download_.Note("The server refused several ranges in one request (" +
+                               head.statusLine + "): asking for one range per request");
+                limits_.maxRangesPerRequest = 1;
                 throw RequestEnded{};
             case RangeAnswerKind::OnePart:
-                kept = coverage.Accept(*answer.range);
-                at = answer.range->first;
+                kept_ = coverage_.Accept(*answer.range);
+                at_ = answer.range->first;
                 break;
             case RangeAnswerKind::Multipart:
-                reader.emplace(answer.boundary, parts);
+                reader_.emplace(answer.boundary, parts_);
                 break;
             }
+        }
+
+        // After the body: a multipart body must have ended, and a server that served fewer of
+        // the ranges than asked is asked for no more in one request.
+        void Finish() {
+            if (reader_) {
+                reader_->Finish();
+            }
+            if (const std::optional<std::size_t> served = coverage_.ServedRangeLimit();
+                served && *served < limits_.maxRangesPerRequest && *served < asked_.size()) {
+                download_.Note("The server served only the first " + std::to_string(*served) +
+                               " of " + std::to_string(asked_.size()) +
+                               " ranges asked in one request: asking for " +
+                               std::to_string(*served) + " at most");
+                limits_.maxRangesPerRequest = *served;
+            }
+        }
+
+    private:
+        // The parts of a multipart answer, each kept where it overlaps the ranges asked.
+        class Parts : public ByterangesSink {
+        public:
+            explicit Parts(RangesAnswer& answer) : answer_(answer) {}
+
+            void BeginPart(const ContentRange& range) override {
+                answer_.kept_ = answer_.coverage_.Accept(range);
+                answer_.at_ = range.first;
+            }
+            void Write(std::string_view bytes) override { answer_.TakePart(bytes); }
+            void EndPart() override { answer_.kept_.clear(); }
+
+        private:
+            RangesAnswer& answer_;
         };
+
+        void TakePart(std::string_view bytes) {
+            for (const ByteRange& range : kept_) {
+                const std::uint64_t from = std::max(range.offset, at_);
+                const std::uint64_t to = std::min(range.End(), at_ + bytes.size());
+                if (from < to) {
+                    rebuild_.Receive(from, bytes.substr(static_cast<std::size_t>(from - at_),
+                                                        static_cast<std::size_t>(to - from)));
+                }
+            }
+            at_ += bytes.size();
+        }
+
+        RebuiltDownload& download_;
+        const std::vector<ByteRange>& asked_;
+        RangeCoverage coverage_;
+        OrderedRebuild& rebuild_;
+        RequestLimits& limits_;
+        Parts parts_;
+        std::optional<ByterangesReader> reader_;
+        std::vector<ByteRange> kept_; // of the part that comes now
+        std::uint64_t at_ = 0;        // where the part's next byte belongs
+    };
+
+    // One request for the ranges asked, on a connection of its own.
+    Outcome FetchRanges(const std::vector<ByteRange>& asked, OrderedRebuild& rebuild,
+                        RequestLimits& limits) {
+        RangesAnswer answer(*this, asked, rebuild, limits);
         try {
-            if (!Attempt(BuildRangeRequest(address_, RangeHeaderValue(asked), validator_), sink,
-                         check)) {
+            if (!Attempt(BuildRangeRequest(address_, RangeHeaderValue(asked), validator_), answer,
+                         [&answer](const HttpResponseHead& head) { answer.Check(head); })) {
                 return Outcome::Broke;
             }
-            if (reader) {
-                reader->Finish();
-            }
+            answer.Finish();
         } catch (const RequestEnded&) {
             return Outcome::Refused;
         } catch (const MalformedResponseError& error) {
             throw WholeDownloadInstead{"the server's answer to a range request is damaged: " +
                                        error.Message()};
         }
-        if (const std::optional<std::size_t> served = coverage.ServedRangeLimit();
-            served && *served < limits.maxRangesPerRequest && *served < asked.size()) {
-            Note("The server served only the first " + std::to_string(*served) + " of " +
-                 std::to_string(asked.size()) + " ranges asked in one request: asking for " +
-                 std::to_string(*served) + " at most");
-            limits.maxRangesPerRequest = *served;
-        }
         return Outcome::Answered;
     }
 
-    // The parts of a multipart answer, each kept where it overlaps the ranges asked.
-    template <typename TakePart> class PartsTo : public ByterangesSink {
-    public:
-        PartsTo(RangeCoverage& coverage, std::vector<ByteRange>& kept, std::uint64_t& at,
-                TakePart& take)
-            : coverage_(coverage), kept_(kept), at_(at), take_(take) {}
-
-        void BeginPart(const ContentRange& range) override {
-            kept_ = coverage_.Accept(range);
-            at_ = range.first;
+    // The requests for the ranges missing on one connection kept open, until they are all
+    // answered, the server closes the connection, or an answer leaves ranges of its request
+    // unwritten (the requests after it would bring bytes out of turn). What was not answered is
+    // asked again on the next connection; a connection that ends after it brought bytes of the
+    // package counts as no retry.
+    Outcome FetchPipelined(const std::vector<ByteRange>& missing, OrderedRebuild& rebuild,
+                           RequestLimits& limits) {
+        std::vector<PipelinedRequest> requests;
+        for (std::vector<ByteRange>& asked : PackRequests(missing, limits)) {
+            std::string text = BuildRangeRequest(address_, RangeHeaderValue(asked), validator_);
+            requests.push_back({.ranges = std::move(asked), .text = std::move(text)});
         }
-        void Write(std::string_view bytes) override { take_(bytes); }
-        void EndPart() override { kept_.clear(); }
+        RequestPipeline pipeline(std::move(requests));
+        const std::uint64_t before = rebuild.Written();
+        try {
+            KeptHttpConnection connection(address_, options_.limits, StopOf(progress_));
+            for (;;) {
+                const RequestPipeline::Batch batch = pipeline.TakeToSend();
+                if (batch.count > 0) {
+                    requests_ += batch.count;
+                    connection.Send(batch.text);
+                }
+                if (!pipeline.Awaiting()) {
+                    return Outcome::Answered;
+                }
+                const std::vector<ByteRange>& asked = pipeline.Oldest().ranges;
+                RangesAnswer answer(*this, asked, rebuild, limits);
+                const bool open = connection.ReadAnswer(
+                    answer, [&answer](const HttpResponseHead& head) { answer.Check(head); });
+                answer.Finish();
+                const bool whole = rebuild.Unwritten(asked).empty();
+                pipeline.Answered();
+                if (!open || !whole) {
+                    return Outcome::Answered;
+                }
+            }
+        } catch (const RequestEnded&) {
+            return Outcome::Refused;
+        } catch (const MalformedResponseError& error) {
+            throw WholeDownloadInstead{"the server's answer to a range request is damaged: " +
+                                       error.Message()};
+        } catch (const EIdException& error) {
+            if (rebuild.Written() > before && InterruptionOf(error)) {
+                return Outcome::Answered;
+            }
+            WaitBeforeRetryOrThrow(error);
+            return Outcome::Broke;
+        }
+    }
 
-    private:
-        RangeCoverage& coverage_;
-        std::vector<ByteRange>& kept_;
-        std::uint64_t& at_;
-        TakePart& take_;
-    };
-
-    // One exchange; false when it broke after bytes came and the retry waits allow another.
+    // One exchange on a connection of its own; false when it broke and the retry waits allow
+    // another.
     bool Attempt(const std::string& request, BodySink& sink, const ResponseHeadCheck& check) {
         ++requests_;
         try {
-            PerformHttpExchange(address_, request, sink, check, options_.limits,
-                                progress_ != nullptr ? &progress_->Stop() : nullptr);
+            PerformHttpExchange(address_, request, sink, check, options_.limits, StopOf(progress_));
             return true;
         } catch (const EIdException& error) {
-            const std::optional<Interruption> interruption = InterruptionOf(error);
-            if (!interruption || retries_ >= options_.retryWaits.size()) {
-                throw;
-            }
-            const std::chrono::milliseconds wait = options_.retryWaits[retries_++];
-            Note("Download interrupted while rebuilding the package at byte " +
-                 std::to_string(part_.Size()) + ": " + error.Message() + "; trying again in " +
-                 text::FromDuration(wait));
-            WaitBeforeRetry(progress_, *interruption, wait, retries_, options_.retryWaits.size());
+            WaitBeforeRetryOrThrow(error);
             return false;
         }
+    }
+
+    // After an exchange failed with error: the wait before its retry when error is a transfer
+    // that broke and the retry waits allow another; else error again.
+    void WaitBeforeRetryOrThrow(const EIdException& error) {
+        const std::optional<Interruption> interruption = InterruptionOf(error);
+        if (!interruption || retries_ >= options_.retryWaits.size()) {
+            throw;
+        }
+        const std::chrono::milliseconds wait = options_.retryWaits[retries_++];
+        Note("Download interrupted while rebuilding the package at byte " +
+             std::to_string(part_.Size()) + ": " + error.Message() + "; trying again in " +
+             text::FromDuration(wait));
+        WaitBeforeRetry(progress_, *interruption, wait, retries_, options_.retryWaits.size());
     }
 
     void Finish(const DeltaPlan& plan) {
@@ -463,8 +552,8 @@ private:
 
 } // namespace
 
-bool RebuildFromCache(const std::string& url, const std::string& localPath,
+bool RebuildFromCache(const HttpAddress& address, const std::string& localPath,
                       std::span<const std::string> cachedPackages, TransferProgress* progress,
                       const DownloadOptions& options, DownloadNotes* notes) {
-    return RebuiltDownload(url, localPath, cachedPackages, progress, options, notes).Run();
+    return RebuiltDownload(address, localPath, cachedPackages, progress, options, notes).Run();
 }

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-// Makes the package at url in localPath from packages of other revisions already on disk
+// Makes the package at address in localPath from packages of other revisions already on disk
 // (cachedPackages, sound ones) and the bytes of it that only the server has: a request for the
 // package's end (Range: bytes=-N) gives its central directory and its validator, PlanDelta decides
 // what is copied and what fetched, and the planned ranges are fetched, each request naming the
@@ -19,7 +19,7 @@
 // out, the error passes and nothing of the package stays (no part is kept for a later run).
 // Drive room, progress and Cancel as in TransferToFile; progress counts the server's bytes, with
 // those of the cache as already here.
-[[nodiscard]] bool RebuildFromCache(const std::string& url, const std::string& localPath,
+[[nodiscard]] bool RebuildFromCache(const HttpAddress& address, const std::string& localPath,
                                     std::span<const std::string> cachedPackages,
                                     TransferProgress* progress, const DownloadOptions& options,
                                     DownloadNotes* notes);

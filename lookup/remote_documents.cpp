@@ -17,20 +17,21 @@
 
 #include <exception>
 
-std::string GetUrlText(const std::string& url, const platform::StopSignal* stop) {
+std::string GetUrlText(const std::string& url, const platform::StopSignal& stop) {
     DocumentSink sink(url);
-    PerformHttpGet(url, sink, kDocumentTimeLimits, stop);
+    PerformHttpGet(ParseHttpAddress(url), sink, kDocumentTimeLimits, stop);
     return sink.TakeText();
 }
 
 void DownloadFile(const std::string& url, const std::string& localPath, TransferProgress* progress,
                   std::vector<std::string>* notes, const PackageKey& key,
                   std::span<const std::string> cachedPackages) {
+    // The address is read once, for every exchange of the download.
+    const HttpAddress address = ParseHttpAddress(url);
     // A captive portal's page or a body cut short is never kept under the package's name, where
     // every later run would take it for the package; nor is a package the publisher did not sign.
     const auto check = [&](const std::string& partPath) {
-        RequireAcceptableDownload(key, url, partPath, localPath,
-                                  progress != nullptr ? &progress->Stop() : nullptr);
+        RequireAcceptableDownload(key, address, partPath, localPath, StopOf(progress));
     };
     // The proxy to the server, if one is new to the run, is named before what the download met.
     const auto noteProxies = [notes] {
@@ -48,11 +49,11 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
                                     "part of it is kept from an earlier run");
             }
         } else if (!cachedPackages.empty() &&
-                   RebuildFromCache(url, localPath, cachedPackages, progress, options, notes)) {
+                   RebuildFromCache(address, localPath, cachedPackages, progress, options, notes)) {
             noteProxies();
             return;
         }
-        TransferToFile(url, localPath, progress, options, notes);
+        TransferToFile(address, localPath, progress, options, notes);
     } catch (...) {
         noteProxies();
         throw;
@@ -60,7 +61,7 @@ void DownloadFile(const std::string& url, const std::string& localPath, Transfer
     noteProxies();
 }
 
-std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop,
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal& stop,
                                 const PackageKey& key) {
     const std::string document = GetUrlText(url, stop);
     if (!key.Empty()) {
@@ -69,13 +70,13 @@ std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSign
     return RevisionFromDocument(document);
 }
 
-SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::StopSignal* stop) {
+SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::StopSignal& stop) {
     return SplitSelfUpdateDocument(
         GetUrlText(std::string(serverBase) + std::string(kSelfUpdatePath), stop));
 }
 
 std::string FetchWebsiteAddress(std::string_view serverBase, std::string_view defaultAddress,
-                                const platform::StopSignal* stop) {
+                                const platform::StopSignal& stop) {
     std::string body;
     try {
         body = GetUrlText(std::string(serverBase) + std::string(kWebsitePath), stop);

@@ -15,11 +15,10 @@ inline constexpr std::string_view kWebsitePath = "/trvkau/AUServer/URLs/Website/
 
 // Reads the SelfUpdate document, serverBase + kSelfUpdatePath: version name, version number and
 // download address.
-SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase,
-                                   const platform::StopSignal* stop = nullptr);
+SelfUpdateInfo FetchSelfUpdateInfo(std::string_view serverBase, const platform::StopSignal& stop);
 
 // The address of the updater's web site: the Website document's body when it is an openable web
 // address (WebsiteAddress), else defaultAddress: also when the document cannot be fetched, and
 // soon after stop is requested. Never fails.
 std::string FetchWebsiteAddress(std::string_view serverBase, std::string_view defaultAddress,
-                                const platform::StopSignal* stop = nullptr);
+                                const platform::StopSignal& stop);

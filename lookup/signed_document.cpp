@@ -19,8 +19,9 @@ bool IsSignedWith(const PackageKey& key, const DocumentSignature& signature,
 } // namespace
 
 void RequireSignedDocument(const PackageKey& key, const std::string& url, std::string_view document,
-                           std::int64_t now, const platform::StopSignal* stop) {
-    const std::optional<std::string> file = FetchSignatureFile(url + ".sig", stop);
+                           std::int64_t now, const platform::StopSignal& stop) {
+    const std::optional<std::string> file =
+        FetchSignatureFile(ParseHttpAddress(url + ".sig"), stop);
     if (!file) {
         throw DocumentSignatureError("The revision document " + url +
                                      " is not signed by the publisher");

@@ -15,4 +15,4 @@
 // <url> expired at <time>" when its time has passed; a failed exchange is the network error it
 // is, and stop ends it with TransferCancelled.
 void RequireSignedDocument(const PackageKey& key, const std::string& url, std::string_view document,
-                           std::int64_t now, const platform::StopSignal* stop);
+                           std::int64_t now, const platform::StopSignal& stop);

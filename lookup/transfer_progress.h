@@ -110,3 +110,9 @@ private:
     std::optional<RetryWait> retryWait_;
     platform::StopSignal stop_;
 };
+
+// The stop signal of a transfer with progress, else one that nobody requests.
+[[nodiscard]] inline const platform::StopSignal& StopOf(const TransferProgress* progress) {
+    static const platform::StopSignal kNeverRequested;
+    return progress != nullptr ? progress->Stop() : kNeverRequested;
+}

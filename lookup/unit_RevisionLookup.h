@@ -18,7 +18,7 @@ class StopSignal;
 // One GET exchange; returns the body unchanged. Fails with a network error (EIdException), also
 // when the body passes kMaxDocumentSize or the exchange outlasts kDocumentTimeLimits, and ends
 // with TransferCancelled soon after stop is requested.
-std::string GetUrlText(const std::string& url, const platform::StopSignal* stop = nullptr);
+std::string GetUrlText(const std::string& url, const platform::StopSignal& stop);
 
 // Fetches a zip package; the body replaces the file localPath only once it has arrived whole and
 // is a whole zip archive, and, with a key, once its signature has been fetched and found to be the
@@ -42,7 +42,7 @@ void DownloadFile(const std::string& url, const std::string& localPath,
 // With a key, only once the document's signature has been fetched and found to be the key's
 // signature of its bytes and not expired (RequireSignedDocument); a document that is not is a
 // network error, DocumentSignatureError.
-std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal* stop = nullptr,
+std::int32_t GetRevisionFromUrl(const std::string& url, const platform::StopSignal& stop,
                                 const PackageKey& key = {});
 
 // The installed revision.

@@ -68,11 +68,10 @@ public:
 };
 
 // Resolves host and connects to the first of its addresses that accepts, trying them in the order
-// the system gives. When none accepts, the failure of the last one tried is thrown. With a stop
-// signal, resolving, connecting and every later wait end with TcpStopped soon after it is
-// requested, also while the system's resolver still waits for an answer.
+// the system gives. When none accepts, the failure of the last one tried is thrown. Resolving,
+// connecting and every later wait end with TcpStopped soon after stop is requested, also while the
+// system's resolver still waits for an answer; stop must outlive the connection.
 std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
-                                          const TcpTimeLimits& limits,
-                                          const StopSignal* stop = nullptr);
+                                          const TcpTimeLimits& limits, const StopSignal& stop);
 
 } // namespace platform

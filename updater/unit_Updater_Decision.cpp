@@ -18,7 +18,7 @@ std::int32_t TUpdater::GetOfferedRevision(TRunLog& log) const {
     };
     try {
         FFrontEnd.RunInBackground([&](const platform::StopSignal& stop) {
-            offered = GetRevisionFromUrl(url, &stop, FPackageKey);
+            offered = GetRevisionFromUrl(url, stop, FPackageKey);
         });
     } catch (...) {
         logProxies();

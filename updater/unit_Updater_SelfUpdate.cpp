@@ -35,7 +35,7 @@ void TUpdater::CheckForNewUpdaterVersion() {
     // the update that follows: whatever goes wrong here is dropped.
     try {
         FFrontEnd.RunInBackground([&](const platform::StopSignal& stop) {
-            info = FetchSelfUpdateInfo(FServers.self, &stop);
+            info = FetchSelfUpdateInfo(FServers.self, stop);
         });
         if (info.number > FUpdaterVersionNumber) {
             bool stopChecking = false;

@@ -50,13 +50,13 @@ void RunLookup(Lookup& lookup) {
 } // namespace
 
 ResolvedAddresses LookUpHost(const std::string& host, std::uint16_t port,
-                             std::chrono::milliseconds limit, const StopSignal* stop) {
+                             std::chrono::milliseconds limit, const StopSignal& stop) {
     const auto lookup = std::make_shared<Lookup>(host, port);
     if (!lookup->answered || !StartUnjoinedThread([lookup] { RunLookup(*lookup); })) {
         ThrowTcpError("Cannot look up the host name \"" + host + "\"",
                       static_cast<int>(GetLastError()));
     }
-    if (!AwaitAnswer(lookup->answered.get(), Clock::now() + limit, stop)) {
+    if (!AwaitAnswer(lookup->answered.get(), Clock::now() + limit, &stop)) {
         throw TcpTimeout("Looking up the host name \"" + host + "\" took longer than " +
                          text::FromDuration(limit));
     }

@@ -38,10 +38,10 @@ private:
 
 // Resolves host for TCP connections to port. The system's resolver cannot be stopped and may wait
 // long for a name server that does not answer, so it runs on a thread of its own while this waits
-// for its answer: no longer than limit (then TcpTimeout), and, with a stop signal, until the stop
-// is requested (then TcpStopped, within kStopPollInterval). A lookup no longer awaited ends by
+// for its answer: no longer than limit (then TcpTimeout), and until stop is requested (then
+// TcpStopped, within kStopPollInterval). A lookup no longer awaited ends by
 // itself later and frees what it holds. A name that cannot be resolved fails with TcpError.
 ResolvedAddresses LookUpHost(const std::string& host, std::uint16_t port,
-                             std::chrono::milliseconds limit, const StopSignal* stop);
+                             std::chrono::milliseconds limit, const StopSignal& stop);
 
 } // namespace platform::win32

@@ -19,7 +19,6 @@ namespace platform::win32 {
 // ConnectTcp once the host's name is resolved: tries the addresses of the list in its order, each
 // with a connect limit of its own, all within the total limit. peer names the host in messages.
 std::unique_ptr<TcpConnection> ConnectToFirst(const addrinfo* addresses, const std::string& peer,
-                                              const TcpTimeLimits& limits,
-                                              const StopSignal* stop = nullptr);
+                                              const TcpTimeLimits& limits, const StopSignal& stop);
 
 } // namespace platform::win32

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 
 #include <ws2tcpip.h>
 
@@ -22,8 +21,10 @@ using win32::UniqueSocket;
 
 using win32::ThrowTcpError;
 
-void SetBlocking(SOCKET socket, bool blocking) {
-    u_long nonBlocking = blocking ? 0 : 1;
+// Every connection is non-blocking: a blocking call could not be ended from another thread, nor
+// be given up for a moment to judge the floor, so each wait happens in AwaitReady instead.
+void SetNonBlocking(SOCKET socket) {
+    u_long nonBlocking = 1;
     if (ioctlsocket(socket, FIONBIO, &nonBlocking) == SOCKET_ERROR) {
         ThrowTcpError("Cannot configure a socket", WSAGetLastError());
     }
@@ -34,19 +35,17 @@ timeval ToTimeval(Clock::duration duration) {
     return timeval{static_cast<long>(micros / 1000000), static_cast<long>(micros % 1000000)};
 }
 
-// Waits for socket to become ready in the sets asked for, until deadline, looking at stop (when
-// given) every kStopPollInterval. The number of ready sockets, 0 when the deadline passed first, or
+// Waits for socket to become ready in the sets asked for, until deadline, looking at stop every
+// kStopPollInterval. The number of ready sockets, 0 when the deadline passed first, or
 // SOCKET_ERROR.
 int AwaitReady(SOCKET socket, fd_set* readable, fd_set* writable, fd_set* failed,
-               Clock::time_point deadline, const StopSignal* stop) {
+               Clock::time_point deadline, const StopSignal& stop) {
     for (;;) {
-        if (stop != nullptr && stop->Requested()) {
+        if (stop.Requested()) {
             throw TcpStopped("The transfer was stopped");
         }
-        Clock::duration wait = std::max(deadline - Clock::now(), Clock::duration::zero());
-        if (stop != nullptr) {
-            wait = std::min<Clock::duration>(wait, kStopPollInterval);
-        }
+        const Clock::duration wait = std::min<Clock::duration>(
+            std::max(deadline - Clock::now(), Clock::duration::zero()), kStopPollInterval);
         for (fd_set* set : {readable, writable, failed}) {
             if (set != nullptr) {
                 FD_ZERO(set);
@@ -63,7 +62,7 @@ int AwaitReady(SOCKET socket, fd_set* readable, fd_set* writable, fd_set* failed
 
 // Waits until a non-blocking connect has finished; 0 on success, else the socket error code,
 // or WSAETIMEDOUT when the deadline passes first.
-int AwaitConnect(SOCKET socket, Clock::time_point deadline, const StopSignal* stop) {
+int AwaitConnect(SOCKET socket, Clock::time_point deadline, const StopSignal& stop) {
     fd_set writable;
     fd_set failed;
     const int ready = AwaitReady(socket, nullptr, &writable, &failed, deadline, stop);
@@ -92,13 +91,13 @@ void AskForALargeReceiveBuffer(SOCKET socket) {
 }
 
 // Connects to one address; 0 and an open socket, or the error code and no socket.
-int TryConnect(const addrinfo& address, Clock::time_point deadline, const StopSignal* stop,
+int TryConnect(const addrinfo& address, Clock::time_point deadline, const StopSignal& stop,
                UniqueSocket& connected) {
     UniqueSocket socket(::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
     if (!socket.Valid()) {
         return WSAGetLastError();
     }
-    SetBlocking(socket.Get(), false);
+    SetNonBlocking(socket.Get());
     AskForALargeReceiveBuffer(socket.Get());
     int code = 0;
     if (connect(socket.Get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) ==
@@ -109,19 +108,9 @@ int TryConnect(const addrinfo& address, Clock::time_point deadline, const StopSi
         }
     }
     if (code == 0) {
-        SetBlocking(socket.Get(), true);
         connected = std::move(socket);
     }
     return code;
-}
-
-void SetTimeLimit(SOCKET socket, int option, std::chrono::milliseconds limit) {
-    const DWORD milliseconds = static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(
-        limit.count(), 1, std::numeric_limits<DWORD>::max()));
-    if (setsockopt(socket, SOL_SOCKET, option, reinterpret_cast<const char*>(&milliseconds),
-                   sizeof(milliseconds)) == SOCKET_ERROR) {
-        ThrowTcpError("Cannot configure a socket", WSAGetLastError());
-    }
 }
 
 // When the total limit ends; a time that never comes when there is none.
@@ -133,64 +122,55 @@ Clock::time_point TotalDeadline(Clock::time_point start, const TcpTimeLimits& li
 class Win32TcpConnection : public TcpConnection {
 public:
     Win32TcpConnection(UniqueSocket socket, std::string peer, const TcpTimeLimits& limits,
-                       Clock::time_point start, Clock::time_point deadline, const StopSignal* stop)
+                       Clock::time_point start, Clock::time_point deadline, const StopSignal& stop)
         : socket_(std::move(socket)), peer_(std::move(peer)), limits_(limits), deadline_(deadline),
-          stop_(stop), floor_(limits.floor, start),
-          nonBlocking_(stop != nullptr || floor_.WindowEnd() != Clock::time_point::max()) {
-        if (nonBlocking_) {
-            SetBlocking(socket_.Get(), false);
-        }
-    }
+          stop_(stop), floor_(limits.floor, start) {}
 
     void SendAll(std::string_view bytes) override {
+        const std::string failed = "Cannot send to " + peer_;
         while (!bytes.empty()) {
-            WaitNoLongerThanTheDeadline(SO_SNDTIMEO);
+            RequireTheDeadline();
             const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
             const int sent = send(socket_.Get(), bytes.data(), count, 0);
             if (sent != SOCKET_ERROR) {
                 bytes.remove_prefix(static_cast<std::size_t>(sent));
-            } else if (!AwaitedInsteadOfBlocking(Direction::Sending, Clock::now(),
-                                                 "Cannot send to " + peer_)) {
-                ThrowFailure("Cannot send to " + peer_, WSAGetLastError());
+            } else {
+                AwaitInsteadOfBlocking(Direction::Sending, Clock::now(), failed);
             }
         }
     }
 
     std::size_t Receive(char* buffer, std::size_t capacity) override {
         // Bytes that keep coming never make a receive wait: the stop is looked at here as well.
-        if (stop_ != nullptr && stop_->Requested()) {
+        if (stop_.Requested()) {
             throw TcpStopped("The transfer was stopped");
         }
         const std::string broken = "Connection to " + peer_ + " broken";
         const Clock::time_point waitStart = Clock::now();
         for (;;) {
             RequireFloor();
-            WaitNoLongerThanTheDeadline(SO_RCVTIMEO);
+            RequireTheDeadline();
             const int count = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
             const int received = recv(socket_.Get(), buffer, count, 0);
             if (received != SOCKET_ERROR) {
                 floor_.Count(static_cast<std::uint64_t>(received));
                 return static_cast<std::size_t>(received);
             }
-            if (!AwaitedInsteadOfBlocking(Direction::Receiving, waitStart, broken)) {
-                ThrowFailure(broken, WSAGetLastError());
-            }
+            AwaitInsteadOfBlocking(Direction::Receiving, waitStart, broken);
         }
     }
 
 private:
     enum class Direction { Sending, Receiving };
 
-    // A blocking call cannot be ended from another thread, nor be given up for a moment to judge
-    // the floor (a blocking receive that timed out leaves its socket unusable), so such a
-    // connection does not block: when a call would have, the wait happens here, in slices short
-    // enough to notice a stop soon, and at most until the floor's window ends. The wait for the
-    // next bytes runs from waitStart. False when the call failed for another reason, with its
-    // error code still set.
-    bool AwaitedInsteadOfBlocking(Direction direction, Clock::time_point waitStart,
-                                  const std::string& what) {
-        if (!nonBlocking_ || WSAGetLastError() != WSAEWOULDBLOCK) {
-            return false;
+    // After a call that would have blocked, the wait for the socket to be ready, in slices short
+    // enough to notice a stop soon, and at most until the floor's window ends (a wait that ends
+    // there is judged by the floor, and goes on if the floor holds). The wait for the next bytes
+    // runs from waitStart. A call that failed for another reason throws its failure.
+    void AwaitInsteadOfBlocking(Direction direction, Clock::time_point waitStart,
+                                const std::string& what) {
+        if (const int code = WSAGetLastError(); code != WSAEWOULDBLOCK) {
+            ThrowFailure(what, code);
         }
         fd_set ready;
         fd_set* readable = direction == Direction::Receiving ? &ready : nullptr;
@@ -206,7 +186,6 @@ private:
         if (count == 0 && Clock::now() < floorEnd) {
             ThrowFailure(what, WSAETIMEDOUT);
         }
-        return true;
     }
 
     void RequireFloor() {
@@ -218,15 +197,10 @@ private:
 
     // A peer that sends a byte now and then never lets the wait for the next one run out; the
     // total limit ends it all the same.
-    void WaitNoLongerThanTheDeadline(int option) {
-        if (deadline_ == Clock::time_point::max()) {
-            return;
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
-        if (left <= std::chrono::milliseconds::zero()) {
+    void RequireTheDeadline() const {
+        if (Clock::now() >= deadline_) {
             ThrowTotalTimeout();
         }
-        SetTimeLimit(socket_.Get(), option, std::min(limits_.inactivity, left));
     }
 
     [[noreturn]] void ThrowTotalTimeout() const {
@@ -248,9 +222,8 @@ private:
     std::string peer_;
     TcpTimeLimits limits_;
     Clock::time_point deadline_;
-    const StopSignal* stop_;
+    const StopSignal& stop_;
     ReceiveFloorWatch floor_;
-    bool nonBlocking_;
 };
 
 } // namespace
@@ -261,7 +234,7 @@ void win32::ThrowTcpError(const std::string& what, int code) {
 }
 
 std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t port,
-                                          const TcpTimeLimits& limits, const StopSignal* stop) {
+                                          const TcpTimeLimits& limits, const StopSignal& stop) {
     win32::EnsureWinsockStarted();
     const win32::ResolvedAddresses addresses = win32::LookUpHost(host, port, limits.connect, stop);
     return win32::ConnectToFirst(addresses.First(), host + ":" + std::to_string(port), limits,
@@ -271,7 +244,7 @@ std::unique_ptr<TcpConnection> ConnectTcp(const std::string& host, std::uint16_t
 std::unique_ptr<TcpConnection> win32::ConnectToFirst(const addrinfo* addresses,
                                                      const std::string& peer,
                                                      const TcpTimeLimits& limits,
-                                                     const StopSignal* stop) {
+                                                     const StopSignal& stop) {
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = TotalDeadline(start, limits);
     int code = WSAHOST_NOT_FOUND;
@@ -284,8 +257,6 @@ std::unique_ptr<TcpConnection> win32::ConnectToFirst(const addrinfo* addresses,
         UniqueSocket socket;
         code = TryConnect(*address, std::min(now + limits.connect, deadline), stop, socket);
         if (code == 0) {
-            SetTimeLimit(socket.Get(), SO_RCVTIMEO, limits.inactivity);
-            SetTimeLimit(socket.Get(), SO_SNDTIMEO, limits.inactivity);
             return std::make_unique<Win32TcpConnection>(std::move(socket), peer, limits, start,
                                                         deadline, stop);
         }

@@ -8,6 +8,7 @@
 #include "lookup/unit_RevisionLookup.h"
 #include "platform/stop_signal.h"
 #include "platform/tcp_connection.h"
+#include "tests/support/never_stopped.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/window_script.h"
 #include "ui/application.h"
@@ -29,7 +30,8 @@ const std::string kUnansweredHost = "unanswered.trolvik.test";
 // Also the proof that the lookup hangs here: one that failed would not time out.
 TEST(UnansweredLookupTest, EndsWhenTheConnectLimitRunsOut) {
     const Clock::time_point start = Clock::now();
-    EXPECT_THROW(platform::ConnectTcp(kUnansweredHost, 80, {.connect = 1500ms, .inactivity = 1s}),
+    EXPECT_THROW(platform::ConnectTcp(kUnansweredHost, 80, {.connect = 1500ms, .inactivity = 1s},
+                                      test_support::kNeverStopped),
                  platform::TcpTimeout);
     const Clock::duration took = Clock::now() - start;
     EXPECT_GE(took, 1500ms);
@@ -82,7 +84,7 @@ TEST_F(UnansweredLookupNoticeTest, TheSessionsEndEndsTheExchangeWithinASecond) {
             ended = Clock::now();
             shown->EndSession();
         });
-        EXPECT_THROW(GetUrlText("http://" + kUnansweredHost + "/devs/rev", &stop),
+        EXPECT_THROW(GetUrlText("http://" + kUnansweredHost + "/devs/rev", stop),
                      TransferCancelled);
         session.join();
     });

@@ -5,6 +5,7 @@
 #include "lookup/network_error.h"
 #include "tests/support/case_name.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/never_stopped.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,8 @@ TEST_P(DocumentLimitTest, EndsInTheDocumentOrANetworkError) {
     server_.Serve("/doc", c.reply);
     DocumentSink sink(server_.Url("/doc"));
     try {
-        PerformHttpGet(server_.Url("/doc"), sink, kShortLimits);
+        PerformHttpGet(ParseHttpAddress(server_.Url("/doc")), sink, kShortLimits,
+                       test_support::kNeverStopped);
         EXPECT_EQ(c.error, nullptr) << "succeeded";
         EXPECT_EQ(sink.TakeText().size(), c.bodySize);
     } catch (const EIdException& error) {

@@ -47,7 +47,8 @@ protected:
     }
 
     void Download(const DownloadOptions& options, TransferProgress* progress = nullptr) {
-        TransferToFile(server_.Url(kTarget), package_, progress, options, &notes_);
+        TransferToFile(ParseHttpAddress(server_.Url(kTarget)), package_, progress, options,
+                       &notes_);
     }
 
     test_support::LoopbackHttpServer server_;

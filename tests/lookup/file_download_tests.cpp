@@ -7,6 +7,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/never_stopped.h"
 #include "tests/support/zip_writer.h"
 
 #include <gmock/gmock.h>
@@ -72,7 +73,8 @@ TEST_F(TransferToFileTest, StoresTheBodyByteForByte) {
     const std::string body = RandomBytes(std::size_t{3} * 1024 * 1024 + 17, 1);
     server_.Serve("/win32/TRVK-win32-nightly-r987.zip", Reply::Document(body));
 
-    TransferToFile(server_.Url("/win32/TRVK-win32-nightly-r987.zip"), package_.string());
+    TransferToFile(ParseHttpAddress(server_.Url("/win32/TRVK-win32-nightly-r987.zip")),
+                   package_.string());
 
     EXPECT_EQ(Files(), std::vector<std::string>{package_.filename().string()});
     EXPECT_EQ(ReadFile(package_), body);
@@ -86,7 +88,7 @@ TEST_F(TransferToFileTest, ReplacesAnExistingFileOnlyWithAWholeBody) {
     chunked += "2e8\r\n" + body.substr(256) + "\r\n0\r\n\r\n";
     server_.Serve("/package", Reply::Raw(chunked));
 
-    TransferToFile(server_.Url("/package"), package_.string());
+    TransferToFile(ParseHttpAddress(server_.Url("/package")), package_.string());
 
     EXPECT_EQ(Files(), std::vector<std::string>{package_.filename().string()});
     EXPECT_EQ(ReadFile(package_), body);
@@ -94,7 +96,7 @@ TEST_F(TransferToFileTest, ReplacesAnExistingFileOnlyWithAWholeBody) {
 
 TEST_F(TransferToFileTest, EmptyBodyGivesAnEmptyFile) {
     server_.Serve("/package", Reply::Document(""));
-    TransferToFile(server_.Url("/package"), package_.string());
+    TransferToFile(ParseHttpAddress(server_.Url("/package")), package_.string());
     EXPECT_EQ(Files(), std::vector<std::string>{package_.filename().string()});
     EXPECT_EQ(fs::file_size(package_), 0U);
 }
@@ -114,13 +116,17 @@ TEST_F(TransferToFileTest, FailedTransferLeavesNoFileAndTheOldOneUntouched) {
         "http://127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort()) + "/package";
 
     for (const std::string& url : {server_.Url("/cut"), server_.Url("/missing"), unreachable}) {
-        EXPECT_THROW(TransferToFile(url, package_.string(), nullptr, quickRetries), EIdException)
+        EXPECT_THROW(
+            TransferToFile(ParseHttpAddress(url), package_.string(), nullptr, quickRetries),
+            EIdException)
             << url;
         EXPECT_TRUE(Files().empty()) << url;
 
         const std::string oldBytes = RandomBytes(2000, 5);
         WriteFile(package_, oldBytes);
-        EXPECT_THROW(TransferToFile(url, package_.string(), nullptr, quickRetries), EIdException)
+        EXPECT_THROW(
+            TransferToFile(ParseHttpAddress(url), package_.string(), nullptr, quickRetries),
+            EIdException)
             << url;
         ExpectOnlyTheOldPackage(oldBytes);
         fs::remove(package_);
@@ -134,12 +140,12 @@ TEST_F(TransferToFileTest, ReportsWhatArrivedAndTheAnnouncedLength) {
     server_.Serve("/until-close", Reply::Raw("HTTP/1.1 200 OK\r\n\r\n" + body));
 
     TransferProgress announced;
-    TransferToFile(server_.Url("/announced"), package_.string(), &announced);
+    TransferToFile(ParseHttpAddress(server_.Url("/announced")), package_.string(), &announced);
     EXPECT_EQ(announced.Read().received, body.size());
     EXPECT_EQ(announced.Read().total, body.size());
 
     TransferProgress unannounced;
-    TransferToFile(server_.Url("/until-close"), package_.string(), &unannounced);
+    TransferToFile(ParseHttpAddress(server_.Url("/until-close")), package_.string(), &unannounced);
     EXPECT_EQ(unannounced.Read().received, body.size());
     EXPECT_EQ(unannounced.Read().total, std::nullopt);
 }
@@ -163,15 +169,17 @@ TEST_F(TransferToFileTest, CancelEndsTheTransferSoonAndLeavesNoFile) {
         progress.Cancel();
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(TransferToFile(server_.Url("/drip"), package_.string(), &progress),
-                 TransferCancelled);
+    EXPECT_THROW(
+        TransferToFile(ParseHttpAddress(server_.Url("/drip")), package_.string(), &progress),
+        TransferCancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     ExpectOnlyTheOldPackage(oldBytes);
 
     TransferProgress cancelledFirst;
     cancelledFirst.Cancel();
-    EXPECT_THROW(TransferToFile(server_.Url("/drip"), package_.string(), &cancelledFirst),
-                 TransferCancelled);
+    EXPECT_THROW(
+        TransferToFile(ParseHttpAddress(server_.Url("/drip")), package_.string(), &cancelledFirst),
+        TransferCancelled);
     ExpectOnlyTheOldPackage(oldBytes);
 }
 
@@ -179,7 +187,7 @@ TEST_F(TransferToFileTest, MissingDirectoryIsAFileErrorNamingIt) {
     server_.Serve("/package", Reply::Document("zip"));
     const fs::path target = directory_ / "no such directory" / "TRVK-win32-nightly-r987.zip";
     try {
-        TransferToFile(server_.Url("/package"), target.string());
+        TransferToFile(ParseHttpAddress(server_.Url("/package")), target.string());
         ADD_FAILURE() << "no error";
     } catch (const EIdException& error) {
         ADD_FAILURE() << "a network error: " << error.Message();
@@ -233,10 +241,11 @@ class RefusedDownloadTest : public TransferToFileTest,
 protected:
     void Download() {
         const RefusedDownloadCase& row = GetParam();
-        TransferToFile(server_.Url("/package"), package_.string(), nullptr,
+        TransferToFile(ParseHttpAddress(server_.Url("/package")), package_.string(), nullptr,
                        {.check =
                             [](const std::string& part) {
-                                RequireAcceptableDownload(PackageKey{}, {}, part, {}, nullptr);
+                                RequireAcceptableDownload(PackageKey{}, {}, part, {},
+                                                          test_support::kNeverStopped);
                             },
                         .makePartFile =
                             [&row](const std::string& prefix, const std::string& suffix) {

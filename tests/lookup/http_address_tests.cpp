@@ -128,6 +128,21 @@ TEST(InAbsoluteForm, NamesTheWholeAddressInTheRequestLine) {
                                  "nightly.example\r\n"));
 }
 
+// The address written again as the download's name in the record of a kept part: the same text
+// for an address as the program makes them, the scheme's own port and a fragment left out.
+TEST(UrlOf, WritesTheAddressAsItTravels) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"http://127.0.0.1:48101/win32/TRVK-win32-nightly-r987.zip",
+         "http://127.0.0.1:48101/win32/TRVK-win32-nightly-r987.zip"},
+        {"https://nightly.example/a.zip?x=1", "https://nightly.example/a.zip?x=1"},
+        {"HTTPS://nightly.example:443/a.zip#part", "https://nightly.example/a.zip"},
+        {"http://[::1]:8080", "http://[::1]:8080/"},
+    };
+    for (const auto& [url, written] : cases) {
+        EXPECT_EQ(UrlOf(ParseHttpAddress(url)), written) << url;
+    }
+}
+
 TEST(BuildConnectRequest, AsksForATunnelToTheServersPort) {
     EXPECT_EQ(BuildConnectRequest(ParseHttpAddress("https://nightly.example/devs/rev")),
               "CONNECT nightly.example:443 HTTP/1.1\r\nHost: nightly.example:443\r\n\r\n");

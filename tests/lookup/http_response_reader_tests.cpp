@@ -251,6 +251,41 @@ TEST(HttpResponseReaderKeptOpen, StopsReadingWhereTheResponseEnds) {
     }
 }
 
+// Answers to requests sent ahead on one connection: each read takes its own response, whatever
+// came with it of the next stays for the next, wherever the stream is cut.
+TEST(HttpResponseStreamTest, ReadsTheResponsesOneAfterTheOther) {
+    const std::string bytes = "HTTP/1.1 206 P\r\nContent-Length: 3\r\n\r\none"
+                              "HTTP/1.1 100 Continue\r\n\r\n"
+                              "HTTP/1.1 206 P\r\nTransfer-Encoding: chunked\r\n\r\n"
+                              "3\r\ntwo\r\n0\r\nT: 1\r\n\r\n"
+                              "HTTP/1.1 204 No Content\r\n\r\n"
+                              "HTTP/1.0 206 P\r\n\r\nto the end";
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"one", true}, {"two", true}, {"", true}, {"to the end", false}};
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, bytes.size()}) {
+        StringByteSource source(bytes, piece);
+        HttpResponseStream stream(source, 5);
+        for (const auto& [body, open] : expected) {
+            StringSink sink;
+            const HttpResponseHead head = stream.Read(sink, [](const HttpResponseHead&) {});
+            EXPECT_EQ(sink.Text(), body) << "pieces of " << piece;
+            EXPECT_EQ(LeavesConnectionOpen(head), open) << "pieces of " << piece;
+        }
+    }
+}
+
+TEST(HttpResponseStreamTest, AStreamThatEndsBeforeTheNextResponseFails) {
+    const std::string bytes = "HTTP/1.1 206 P\r\nContent-Length: 3\r\n\r\noneHTTP/1.1 206";
+    StringByteSource source(bytes);
+    HttpResponseStream stream(source);
+    StringSink sink;
+    const auto any = [](const HttpResponseHead&) {
+    };
+    stream.Read(sink, any);
+    EXPECT_EQ(sink.Text(), "one");
+    EXPECT_THROW(stream.Read(sink, any), ConnectionError);
+}
+
 // Serves a head line that never ends.
 class EndlessLineSource : public ByteSource {
 public:

@@ -3,6 +3,7 @@
 #include "lookup/network_error.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "tests/support/https_test_servers.h"
+#include "tests/support/never_stopped.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_files.h"
 
@@ -20,7 +21,7 @@ using test_support::HttpsTestPort;
 using test_support::HttpsTestUrl;
 
 TEST(HttpsExchangeTest, SendsTheSameRequestAsOverHttp) {
-    EXPECT_EQ(GetUrlText(HttpsTestUrl("good", "/echo")),
+    EXPECT_EQ(GetUrlText(HttpsTestUrl("good", "/echo"), test_support::kNeverStopped),
               "GET /echo HTTP/1.1\r\n"
               "Host: localhost:" +
                   std::to_string(HttpsTestPort("good")) +
@@ -35,7 +36,8 @@ TEST(HttpsExchangeTest, DownloadsAPackageByteForByte) {
     constexpr std::size_t kSize = std::size_t{8} * 1024 * 1024 + 5;
     const test_support::TemporaryDirectory directory;
     const std::string package = directory / "TRVK-win32-nightly-r987.zip";
-    TransferToFile(HttpsTestUrl("good", "/bytes/" + std::to_string(kSize)), package);
+    TransferToFile(ParseHttpAddress(HttpsTestUrl("good", "/bytes/" + std::to_string(kSize))),
+                   package);
     EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
         << "the bytes differ";
 }
@@ -61,8 +63,9 @@ TEST(HttpsExchangeTest, ACutStreamIsTriedAgainAndEndsWhole) {
         const std::string name =
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
         DownloadNotes told;
-        TransferToFile(HttpsTestUrl("good", path + name + "/" + std::to_string(kSize)), package,
-                       nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
+        TransferToFile(
+            ParseHttpAddress(HttpsTestUrl("good", path + name + "/" + std::to_string(kSize))),
+            package, nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
         EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
             << path << ": the bytes differ";
         EXPECT_EQ(told, notes) << path;
@@ -87,7 +90,7 @@ class HttpsFailureTest : public testing::TestWithParam<FailureCase> {};
 TEST_P(HttpsFailureTest, IsANetworkErrorThatSaysWhy) {
     const FailureCase& c = GetParam();
     try {
-        GetUrlText(HttpsTestUrl(c.kind, c.target));
+        GetUrlText(HttpsTestUrl(c.kind, c.target), test_support::kNeverStopped);
         FAIL() << "the exchange succeeded";
     } catch (const EIdException& error) {
         EXPECT_EQ(typeid(error), *c.error) << error.Message();
@@ -142,8 +145,8 @@ class HttpsAcceptedTest : public testing::TestWithParam<AcceptedCase> {};
 TEST_P(HttpsAcceptedTest, BringsTheWholeBody) {
     constexpr std::size_t kSize = 300000;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(GetUrlText(HttpsTestUrl(GetParam().kind, "/bytes/" + std::to_string(kSize))) ==
-                test_support::HttpsTestBytes(kSize))
+    EXPECT_TRUE(GetUrlText(HttpsTestUrl(GetParam().kind, "/bytes/" + std::to_string(kSize)),
+                           test_support::kNeverStopped) == test_support::HttpsTestBytes(kSize))
         << "the bytes differ";
     // No revocation list to be had costs the exchange next to nothing.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

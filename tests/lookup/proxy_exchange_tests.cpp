@@ -9,6 +9,7 @@
 #include "platform/proxy_settings.h"
 #include "tests/support/https_test_servers.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/never_stopped.h"
 #include "tests/support/proxy_options.h"
 #include "tests/support/scripted_proxy_sign_in.h"
 #include "tests/support/temporary_directory.h"
@@ -43,9 +44,9 @@ void ResumesABrokenHttpsDownload() {
     const std::string name =
         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     DownloadNotes told;
-    TransferToFile(
-        test_support::HttpsTestUrl("good", "/flaky/" + name + "/" + std::to_string(kSize)), package,
-        nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
+    TransferToFile(ParseHttpAddress(test_support::HttpsTestUrl("good", "/flaky/" + name + "/" +
+                                                                           std::to_string(kSize))),
+                   package, nullptr, {.retryWaits = {std::chrono::milliseconds(1)}}, &told);
     EXPECT_TRUE(test_support::ReadFileBytes(package) == test_support::HttpsTestBytes(kSize))
         << "the bytes differ";
     ASSERT_EQ(told.size(), 2U);
@@ -84,7 +85,7 @@ protected:
 
 TEST_F(ProxyExchangeTest, AnHttpRequestGoesToTheProxyInAbsoluteForm) {
     const InternetOptionsInForce options(kThroughSquid);
-    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 990);
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev"), test_support::kNeverStopped), 990);
     EXPECT_TRUE(SquidLogged(SquidOpenProxy() + " GET " + server_.Url("/devs/rev") + " 200"));
     ASSERT_EQ(server_.Requests().size(), 1U);
     EXPECT_TRUE(server_.Requests()[0].starts_with("GET /devs/rev HTTP/1.1\r\n"));
@@ -94,7 +95,7 @@ TEST_F(ProxyExchangeTest, ABypassEntrySendsTheServerDirectly) {
     const InternetOptionsInForce options(
         {.proxy = SquidOpenProxy(),
          .bypass = "<-loopback>;127.0.0.1:" + std::to_string(server_.Port())});
-    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 990);
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev"), test_support::kNeverStopped), 990);
     EXPECT_FALSE(SquidLogged(server_.Url("/devs/rev")));
 }
 
@@ -116,7 +117,7 @@ TEST_F(ProxyExchangeTest, AConfigurationScriptPicksTheProxy) {
         {.scriptUrl = scripts.Url("/proxy.pac"),
          .proxy = "127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort()),
          .bypass = "<-loopback>"});
-    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 990);
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev"), test_support::kNeverStopped), 990);
     EXPECT_TRUE(SquidLogged(SquidOpenProxy() + " GET " + server_.Url("/devs/rev") + " 200"));
 }
 
@@ -124,7 +125,7 @@ TEST_F(ProxyExchangeTest, AConfigurationScriptPicksTheProxy) {
 TEST_F(ProxyExchangeTest, TheMachinesSettingServesWhereTheUserHasNone) {
     test_support::RemoveInternetOptions();
     const test_support::MachineProxyInForce machine(SquidOpenProxy(), "<-loopback>");
-    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 990);
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev"), test_support::kNeverStopped), 990);
     EXPECT_TRUE(SquidLogged(SquidOpenProxy() + " GET " + server_.Url("/devs/rev") + " 200"));
 }
 
@@ -132,7 +133,7 @@ TEST_F(ProxyExchangeTest, AProxyThatIsDownIsNamed) {
     const std::string down = "127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort());
     const InternetOptionsInForce options({.proxy = down, .bypass = "<-loopback>"});
     try {
-        GetUrlText(server_.Url("/devs/rev"));
+        GetUrlText(server_.Url("/devs/rev"), test_support::kNeverStopped);
         FAIL() << "the exchange did not fail";
     } catch (const ConnectionError& error) {
         EXPECT_TRUE(error.Message().starts_with("Could not connect to the proxy " + down + " ("))
@@ -158,7 +159,7 @@ TEST(ProxySignIn, IsAnErrorThatNamesTheProxy) {
         StartProxyRun(nullptr);
         for (const std::string& url : {std::string("http://127.0.0.1:1/devs/rev"), https}) {
             try {
-                GetUrlText(url);
+                GetUrlText(url, test_support::kNeverStopped);
                 ADD_FAILURE() << url << ": the exchange did not fail";
             } catch (const ConnectionError& error) {
                 EXPECT_EQ(error.Message(),
@@ -194,7 +195,8 @@ TEST_F(ProxySignInTest, AnswersTheProxyWithTheRunsCredentials) {
         signIn_.answers = {{.userName = "troll", .password = "secret"}};
         signIn_.requests.clear();
         signIn_.accepted.clear();
-        EXPECT_EQ(GetUrlText(url).substr(0, 4), url.starts_with("https") ? "GET " : "990\n");
+        EXPECT_EQ(GetUrlText(url, test_support::kNeverStopped).substr(0, 4),
+                  url.starts_with("https") ? "GET " : "990\n");
         ASSERT_EQ(signIn_.requests.size(), 1U) << url;
         EXPECT_EQ(signIn_.requests[0].proxy, proxy_);
         EXPECT_EQ(signIn_.requests[0].realm, "Trolvik test proxy");
@@ -206,7 +208,9 @@ TEST_F(ProxySignInTest, AnswersTheProxyWithTheRunsCredentials) {
 TEST_F(ProxySignInTest, AsksAgainAfterAWrongPassword) {
     signIn_.answers = {{.userName = "troll", .password = "wrong"},
                        {.userName = "troll", .password = "secret"}};
-    EXPECT_EQ(GetUrlText(test_support::HttpsTestUrl("good", "/echo")).substr(0, 4), "GET ");
+    EXPECT_EQ(GetUrlText(test_support::HttpsTestUrl("good", "/echo"), test_support::kNeverStopped)
+                  .substr(0, 4),
+              "GET ");
     ASSERT_EQ(signIn_.requests.size(), 2U);
     EXPECT_FALSE(signIn_.requests[0].refused);
     EXPECT_TRUE(signIn_.requests[1].refused);
@@ -215,7 +219,8 @@ TEST_F(ProxySignInTest, AsksAgainAfterAWrongPassword) {
 
 TEST_F(ProxySignInTest, TheUsersCancelPassesUnchanged) {
     signIn_.cancel = true;
-    EXPECT_THROW(GetUrlText(server_.Url("/devs/rev")), test_support::SignInCancelled);
+    EXPECT_THROW(GetUrlText(server_.Url("/devs/rev"), test_support::kNeverStopped),
+                 test_support::SignInCancelled);
     EXPECT_TRUE(signIn_.accepted.empty());
 }
 
@@ -241,7 +246,7 @@ TEST(ProxyNtlmSignIn, GetsThroughTheExchangeByNtlmElseByBasic) {
     test_support::ScriptedProxySignIn signIn;
     signIn.answers = {{.userName = "troll", .password = "secret"}};
     StartProxyRun(&signIn);
-    EXPECT_EQ(GetUrlText(server.Url("/devs/rev")), "990\n");
+    EXPECT_EQ(GetUrlText(server.Url("/devs/rev"), test_support::kNeverStopped), "990\n");
     StartProxyRun(nullptr);
     EXPECT_LE(signIn.requests.size(), 1U);
     EXPECT_EQ(signIn.accepted.size(), signIn.requests.size());
@@ -305,7 +310,8 @@ TEST(ProxyNtlmSignIn, SendsTheThirdMessageOnTheConnectionOfTheChallenge) {
             EXPECT_EQ(host, "127.0.0.1");
             return std::make_unique<ScriptedNtlm>(challenges);
         });
-        EXPECT_EQ(GetUrlText(url).substr(0, 4), url.starts_with("https") ? "GET " : "990\n");
+        EXPECT_EQ(GetUrlText(url, test_support::kNeverStopped).substr(0, 4),
+                  url.starts_with("https") ? "GET " : "990\n");
         StartProxyRun(nullptr);
         ASSERT_EQ(challenges.size(), 1U) << url;
         EXPECT_TRUE(challenges[0].starts_with(std::string("NTLMSSP\0\2", 9))) << url;
@@ -316,7 +322,7 @@ TEST(ProxyNtlmSignIn, SendsTheThirdMessageOnTheConnectionOfTheChallenge) {
 TEST(HttpsThroughAProxy, RunsTlsWithTheServerInsideATunnel) {
     const InternetOptionsInForce options(kThroughSquid);
     const std::string port = std::to_string(test_support::HttpsTestPort("good"));
-    EXPECT_EQ(GetUrlText(test_support::HttpsTestUrl("good", "/echo")),
+    EXPECT_EQ(GetUrlText(test_support::HttpsTestUrl("good", "/echo"), test_support::kNeverStopped),
               "GET /echo HTTP/1.1\r\n"
               "Host: localhost:" +
                   port +
@@ -330,7 +336,9 @@ TEST(HttpsThroughAProxy, RunsTlsWithTheServerInsideATunnel) {
 
 TEST(HttpsThroughAProxy, StillChecksTheServersCertificate) {
     const InternetOptionsInForce options(kThroughSquid);
-    EXPECT_THROW(GetUrlText(test_support::HttpsTestUrl("wrong-host", "/echo")), ConnectionError);
+    EXPECT_THROW(
+        GetUrlText(test_support::HttpsTestUrl("wrong-host", "/echo"), test_support::kNeverStopped),
+        ConnectionError);
 }
 
 TEST(HttpsThroughAProxy, ABrokenDownloadResumesThroughTheTunnel) {
@@ -343,7 +351,7 @@ TEST(HttpsThroughAProxy, ARefusedTunnelIsAnErrorThatNamesTheProxy) {
         {.proxy = test_support::SquidRefusingProxy(), .bypass = "<-loopback>"});
     const std::string port = std::to_string(test_support::HttpsTestPort("good"));
     try {
-        GetUrlText(test_support::HttpsTestUrl("good", "/echo"));
+        GetUrlText(test_support::HttpsTestUrl("good", "/echo"), test_support::kNeverStopped);
         FAIL() << "the exchange did not fail";
     } catch (const ConnectionError& error) {
         EXPECT_EQ(error.Message(), "The proxy " + test_support::SquidRefusingProxy() +

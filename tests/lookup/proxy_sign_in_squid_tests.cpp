@@ -8,6 +8,7 @@
 #include "lookup/proxy_authorization.h"
 #include "platform/tcp_connection.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/never_stopped.h"
 #include "tests/support/proxy_options.h"
 #include "tests/support/scripted_proxy_sign_in.h"
 #include "tests/support/string_sink.h"
@@ -39,7 +40,7 @@ struct ProxiedResponse {
 ProxiedResponse GetThroughProxy(const std::string& url, const std::string& hostHeader,
                                 const std::string& authorization) {
     const std::unique_ptr<platform::TcpConnection> connection =
-        platform::ConnectTcp("127.0.0.1", kSquidPort, kLimits);
+        platform::ConnectTcp("127.0.0.1", kSquidPort, kLimits, test_support::kNeverStopped);
     std::string request = "GET " + url + " HTTP/1.1\r\nHost: " + hostHeader + "\r\n";
     if (!authorization.empty()) {
         request += "Proxy-Authorization: " + authorization + "\r\n";
@@ -137,7 +138,8 @@ TEST(ProxyNtlmSignIn, GetsThroughByNtlmWhereThePackageCanAnswerElseByBasic) {
         const bool keep = connection && authorization.NeedsSameConnection();
         sameConnection.push_back(keep);
         if (!keep) {
-            connection = platform::ConnectTcp("127.0.0.1", kSquidNtlmPort, kLimits);
+            connection = platform::ConnectTcp("127.0.0.1", kSquidNtlmPort, kLimits,
+                                              test_support::kNeverStopped);
         }
         std::string request = "GET " + origin.Url("/doc") +
                               " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(origin.Port()) +

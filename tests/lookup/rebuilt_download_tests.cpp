@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -306,8 +307,8 @@ TEST_P(RebuiltPackageRoomTest, NeedsTheWholePackagesRoomBesidesTheReserve) {
     const std::vector<std::string> cached{older_};
 
     try {
-        EXPECT_TRUE(
-            RebuildFromCache(server_.Url(kTarget), package_, cached, nullptr, options, &notes_));
+        EXPECT_TRUE(RebuildFromCache(ParseHttpAddress(server_.Url(kTarget)), package_, cached,
+                                     nullptr, options, &notes_));
         EXPECT_TRUE(GetParam().rebuilt);
         EXPECT_EQ(test_support::ReadFileBytes(package_), kNewer);
         EXPECT_EQ(Files(), bothPackages_);
@@ -328,5 +329,172 @@ INSTANTIATE_TEST_SUITE_P(Drives, RebuiltPackageRoomTest,
                                          RoomCase{"RoomForTheFetchedBytesOnly",
                                                   -3 * static_cast<long long>(kLarge), false}),
                          test_support::CaseName());
+
+// How a server that keeps its connections open ends each answer.
+enum class Ending {
+    Length,    // Content-Length, the connection kept open
+    SaysClose, // "Connection: close", then the server closes
+    ByClosing, // an HTTP/1.0 answer without a length, whose body ends with the connection
+    Chunked,   // chunked, the connection kept open
+};
+
+// reply (one piece of raw bytes with a Content-Length) ended as ending says.
+Reply Ended(const Reply& reply, Ending ending) {
+    std::string bytes;
+    for (const Reply::Step& step : reply.steps) {
+        bytes += step.bytes;
+    }
+    const std::size_t headEnd = bytes.find("\r\n\r\n") + 2;
+    std::string head = bytes.substr(0, headEnd);
+    const std::string body = bytes.substr(headEnd + 2);
+    const std::size_t length = head.find("Content-Length: ");
+    if (ending != Ending::Length && ending != Ending::SaysClose) {
+        head.erase(length, head.find("\r\n", length) + 2 - length);
+    }
+    Reply ended = Reply::Raw("");
+    ended.closes = ending == Ending::SaysClose || ending == Ending::ByClosing;
+    switch (ending) {
+    case Ending::Length:
+        ended.steps.front().bytes = bytes;
+        break;
+    case Ending::SaysClose:
+        ended.steps.front().bytes = head + "Connection: close\r\n\r\n" + body;
+        break;
+    case Ending::ByClosing:
+        ended.steps.front().bytes = "HTTP/1.0" + head.substr(8) + "\r\n" + body;
+        break;
+    case Ending::Chunked: {
+        const std::size_t half = body.size() / 2;
+        const auto chunk = [](std::string_view piece) {
+            std::ostringstream size;
+            size << std::hex << piece.size();
+            return size.str() + "\r\n" + std::string(piece) + "\r\n";
+        };
+        ended.steps.front().bytes = head + "Transfer-Encoding: chunked\r\n\r\n" +
+                                    chunk(std::string_view(body).substr(0, half)) +
+                                    chunk(std::string_view(body).substr(half)) + "0\r\n\r\n";
+        break;
+    }
+    }
+    return ended;
+}
+
+// The requests that the run log says were sent.
+std::size_t LoggedRequests(const std::string& notes) {
+    const std::string rebuilt = "Package rebuilt: ";
+    const std::size_t at = notes.find(" requests", notes.find(rebuilt));
+    const std::size_t in = notes.rfind(" in ", at);
+    return std::stoul(notes.substr(in + 4, at - in - 4));
+}
+
+// A server that serves one range per request and keeps each connection open for a number of
+// answers: the requests after the first range request go out on a kept connection, ahead of
+// their answers, and what a connection that ends leaves unanswered goes on the next.
+struct KeptConnectionCase {
+    const char* name;
+    std::size_t answersPerConnection;
+    Ending ending;
+    std::size_t connections; // the server accepts, when known; 0 when not
+};
+
+void PrintTo(const KeptConnectionCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class KeptConnectionTest : public RebuiltDownloadTest,
+                           public testing::WithParamInterface<KeptConnectionCase> {};
+
+TEST_P(KeptConnectionTest, RebuildsThePackageWithoutCountingAClosedConnectionAsARetry) {
+    server_.KeepConnectionsFor(GetParam().answersPerConnection);
+    auto server = std::make_shared<QuirkyServer>(Quirk::ServesFirstOnly);
+    server_.Serve(kTarget, [server](const std::string& request) {
+        return Ended(server->Answer(request), GetParam().ending);
+    });
+
+    Download();
+
+    EXPECT_EQ(test_support::ReadFileBytes(package_), kNewer);
+    EXPECT_THAT(Notes(), HasSubstr("Package rebuilt: "));
+    EXPECT_THAT(Notes(), testing::Not(HasSubstr("Download interrupted"))) << Notes();
+    // The end request and the first range request, each on its own connection, then the rest.
+    const std::size_t requests = server_.Requests().size();
+    EXPECT_GE(requests, 4U);
+    EXPECT_GE(LoggedRequests(Notes()), requests);
+    if (GetParam().connections != 0) {
+        EXPECT_EQ(server_.Connections(), GetParam().connections);
+        EXPECT_EQ(LoggedRequests(Notes()), requests);
+        EXPECT_GE(server_.RequestsSentAhead(), 1U);
+    }
+    EXPECT_EQ(Files(), bothPackages_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, KeptConnectionTest,
+    testing::Values(KeptConnectionCase{"KeepsItOpen", 100, Ending::Length, 3},
+                    KeptConnectionCase{"KeepsItOpenChunked", 100, Ending::Chunked, 3},
+                    KeptConnectionCase{"ClosesAfterTwoAnswers", 2, Ending::Length, 0},
+                    KeptConnectionCase{"SaysClose", 100, Ending::SaysClose, 0},
+                    KeptConnectionCase{"EndsTheBodyByClosing", 100, Ending::ByClosing, 0}),
+    test_support::CaseName());
+
+// An answer on the kept connection that breaks: a retry only when it brought nothing.
+struct KeptBreakCase {
+    const char* name;
+    std::size_t bodyBytes; // of the first answer on the kept connection, before it breaks
+    bool retried;
+};
+
+void PrintTo(const KeptBreakCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class KeptConnectionBreakTest : public RebuiltDownloadTest,
+                                public testing::WithParamInterface<KeptBreakCase> {};
+
+TEST_P(KeptConnectionBreakTest, IsARetryOnlyWhenNoByteCame) {
+    server_.KeepConnectionsFor(100);
+    auto server = std::make_shared<QuirkyServer>(Quirk::ServesFirstOnly);
+    auto answered = std::make_shared<std::size_t>(0);
+    server_.Serve(kTarget, [server, answered](const std::string& request) {
+        Reply reply = server->Answer(request);
+        if ((*answered)++ == 2) {
+            reply = test_support::BrokenAfter(reply, GetParam().bodyBytes);
+            reply.closes = true;
+        }
+        return reply;
+    });
+
+    Download();
+
+    EXPECT_EQ(test_support::ReadFileBytes(package_), kNewer);
+    EXPECT_THAT(Notes(), HasSubstr("Package rebuilt: "));
+    EXPECT_EQ(Notes().find("Download interrupted while rebuilding the package at byte ") !=
+                  std::string::npos,
+              GetParam().retried)
+        << Notes();
+    EXPECT_EQ(Files(), bothPackages_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, KeptConnectionBreakTest,
+                         testing::Values(KeptBreakCase{"BeforeItsBody", 0, true},
+                                         KeptBreakCase{"InItsBody", 100, false}),
+                         test_support::CaseName());
+
+TEST_F(RebuiltDownloadTest, CancelWhileAnswersOnTheKeptConnectionAreAwaitedLeavesTheOlderPackage) {
+    server_.KeepConnectionsFor(100);
+    auto server = std::make_shared<QuirkyServer>(Quirk::ServesFirstOnly);
+    auto answered = std::make_shared<std::size_t>(0);
+    TransferProgress progress;
+    server_.Serve(kTarget, [server, answered, &progress](const std::string& request) {
+        if ((*answered)++ == 3) {
+            progress.Cancel();
+            return Reply::Silent();
+        }
+        return server->Answer(request);
+    });
+
+    EXPECT_THROW(Download(&progress), TransferCancelled);
+    EXPECT_EQ(Files(), std::vector<std::string>{"TRVK-win32-nightly-r986.zip"});
+}
 
 } // namespace

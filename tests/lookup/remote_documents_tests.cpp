@@ -4,6 +4,7 @@
 #include "lookup/transfer_progress.h"
 #include "lookup/unit_RevisionLookup.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/never_stopped.h"
 #include "tests/support/string_sink.h"
 #include "tests/support/unanswering_port.h"
 
@@ -41,8 +42,8 @@ TEST_F(RemoteDocumentsTest, EachExchangeSendsExactlyTheRequestOnAConnectionOfIts
     server_.Serve("/devs/rev", Reply::Document("987\n"));
     server_.Serve("/win32/a.zip?x=1", Reply::Document("zip"));
 
-    EXPECT_EQ(GetUrlText(server_.Url("/devs/rev")), "987\n");
-    EXPECT_EQ(GetUrlText(server_.Url("/win32/a.zip?x=1#part")), "zip");
+    EXPECT_EQ(GetUrlText(server_.Url("/devs/rev"), test_support::kNeverStopped), "987\n");
+    EXPECT_EQ(GetUrlText(server_.Url("/win32/a.zip?x=1#part"), test_support::kNeverStopped), "zip");
 
     EXPECT_EQ(server_.Requests(),
               (std::vector<std::string>{ExpectedRequest("/devs/rev", server_.Port()),
@@ -51,7 +52,7 @@ TEST_F(RemoteDocumentsTest, EachExchangeSendsExactlyTheRequestOnAConnectionOfIts
 
 TEST_F(RemoteDocumentsTest, GetUrlTextAsksForTheRootWhenTheAddressHasNoPath) {
     server_.Serve("/", Reply::Document("root"));
-    EXPECT_EQ(GetUrlText(server_.BaseAddress()), "root");
+    EXPECT_EQ(GetUrlText(server_.BaseAddress(), test_support::kNeverStopped), "root");
     EXPECT_EQ(server_.Requests(), std::vector<std::string>{ExpectedRequest("/", server_.Port())});
 }
 
@@ -79,7 +80,8 @@ TEST_P(ExchangeOutcomeTest, EndsInTheBodyOrANetworkError) {
     server_.Serve("/elsewhere", Reply::Document("redirection followed"));
     StringSink sink;
     try {
-        PerformHttpGet(server_.Url("/doc"), sink, kTestLimits);
+        PerformHttpGet(ParseHttpAddress(server_.Url("/doc")), sink, kTestLimits,
+                       test_support::kNeverStopped);
         EXPECT_EQ(c.error, nullptr) << "succeeded with " << sink.Text();
         EXPECT_EQ(sink.Text(), c.body);
     } catch (const EIdException& error) {
@@ -149,7 +151,9 @@ TEST_F(RemoteDocumentsTest, SilentPeerRunsOutOfTime) {
     for (const char* target : {"/doc", "/stalls"}) {
         StringSink sink;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_THROW(PerformHttpGet(server_.Url(target), sink, kTestLimits), NetworkTimeoutError)
+        EXPECT_THROW(PerformHttpGet(ParseHttpAddress(server_.Url(target)), sink, kTestLimits,
+                                    test_support::kNeverStopped),
+                     NetworkTimeoutError)
             << target;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << target;
     }
@@ -158,8 +162,8 @@ TEST_F(RemoteDocumentsTest, SilentPeerRunsOutOfTime) {
 TEST_F(RemoteDocumentsTest, RefusedConnectionIsANetworkError) {
     const std::string url =
         "http://127.0.0.1:" + std::to_string(test_support::ClosedLoopbackPort()) + "/devs/rev";
-    EXPECT_THROW(GetUrlText(url), ConnectionError);
-    EXPECT_THROW(GetRevisionFromUrl(url), EIdException);
+    EXPECT_THROW(GetUrlText(url, test_support::kNeverStopped), ConnectionError);
+    EXPECT_THROW(GetRevisionFromUrl(url, test_support::kNeverStopped), EIdException);
 }
 
 TEST_F(RemoteDocumentsTest, UnansweredConnectionRunsOutOfTime) {
@@ -167,7 +171,9 @@ TEST_F(RemoteDocumentsTest, UnansweredConnectionRunsOutOfTime) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port.Port()) + "/devs/rev";
     StringSink sink;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(PerformHttpGet(url, sink, {500ms, 60s}), NetworkTimeoutError);
+    EXPECT_THROW(
+        PerformHttpGet(ParseHttpAddress(url), sink, {500ms, 60s}, test_support::kNeverStopped),
+        NetworkTimeoutError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
@@ -184,7 +190,7 @@ TEST_F(RemoteDocumentsTest, AStoppedDocumentExchangeEndsSoon) {
             stop.Request();
         });
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_THROW(GetRevisionFromUrl(url, &stop), TransferCancelled) << url;
+        EXPECT_THROW(GetRevisionFromUrl(url, stop), TransferCancelled) << url;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << url;
     }
 }
@@ -193,7 +199,7 @@ TEST_F(RemoteDocumentsTest, OtherSchemesFailAsNetworkErrorsWithoutARequest) {
     server_.Serve("/devs/rev", Reply::Document("987\n"));
     const std::string address = "127.0.0.1:" + std::to_string(server_.Port()) + "/devs/rev";
     for (const std::string& url : {"ftp://" + address, address}) {
-        EXPECT_THROW(GetUrlText(url), EIdException) << url;
+        EXPECT_THROW(GetUrlText(url, test_support::kNeverStopped), EIdException) << url;
     }
     EXPECT_TRUE(server_.Requests().empty());
 }
@@ -201,9 +207,9 @@ TEST_F(RemoteDocumentsTest, OtherSchemesFailAsNetworkErrorsWithoutARequest) {
 TEST_F(RemoteDocumentsTest, GetRevisionFromUrlReadsTheFirstLine) {
     server_.Serve("/devs/rev", Reply::Document("987\nr986\n"));
     server_.Serve("/rev", Reply::Document("987\r\n"));
-    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev")), 987);
+    EXPECT_EQ(GetRevisionFromUrl(server_.Url("/devs/rev"), test_support::kNeverStopped), 987);
     try {
-        GetRevisionFromUrl(server_.Url("/rev"));
+        GetRevisionFromUrl(server_.Url("/rev"), test_support::kNeverStopped);
         ADD_FAILURE() << "no conversion error";
     } catch (const EIdException& error) {
         ADD_FAILURE() << "a network error: " << error.Message();
@@ -216,7 +222,8 @@ TEST_F(RemoteDocumentsTest, FetchSelfUpdateInfoReadsTheSelfUpdateDocument) {
     server_.Serve(
         "/trvkau/AUServer/SelfUpdate/",
         Reply::Document(" Trolvik Auto Update 1.2\r\n|4|\r\nhttp://example/tau-1.2.zip |\r\n"));
-    const SelfUpdateInfo info = FetchSelfUpdateInfo(server_.BaseAddress());
+    const SelfUpdateInfo info =
+        FetchSelfUpdateInfo(server_.BaseAddress(), test_support::kNeverStopped);
     EXPECT_EQ(info.name, "Trolvik Auto Update 1.2");
     EXPECT_EQ(info.number, 4);
     EXPECT_EQ(info.url, "http://example/tau-1.2.zip");
@@ -226,7 +233,8 @@ TEST_F(RemoteDocumentsTest, FetchSelfUpdateInfoReadsTheSelfUpdateDocument) {
 
 TEST_F(RemoteDocumentsTest, FetchSelfUpdateInfoPassesNetworkErrorsOn) {
     server_.Serve("/trvkau/AUServer/SelfUpdate/", Reply::Raw("HTTP/1.1 404 Not Found\r\n\r\n"));
-    EXPECT_THROW(FetchSelfUpdateInfo(server_.BaseAddress()), HttpStatusError);
+    EXPECT_THROW(FetchSelfUpdateInfo(server_.BaseAddress(), test_support::kNeverStopped),
+                 HttpStatusError);
 }
 
 } // namespace

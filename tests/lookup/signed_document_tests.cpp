@@ -8,6 +8,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/never_stopped.h"
 #include "tests/support/package_signing.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
     }
 
     std::int32_t Fetch(const PackageKey& key = test_support::kTestPackageKey) {
-        return GetRevisionFromUrl(server_.Url("/devs/rev"), nullptr, key);
+        return GetRevisionFromUrl(server_.Url("/devs/rev"), test_support::kNeverStopped, key);
     }
 
     test_support::LoopbackHttpServer server_;
@@ -129,10 +130,10 @@ TEST_F(SignedDocumentTest, HoldsUpToTheSecondItNames) {
     const std::int64_t validUntil = *ParseUtcTime(until);
     const std::string url = server_.Url("/devs/rev");
 
-    EXPECT_NO_THROW(
-        RequireSignedDocument(test_support::kTestPackageKey, url, kDocument, validUntil, nullptr));
+    EXPECT_NO_THROW(RequireSignedDocument(test_support::kTestPackageKey, url, kDocument, validUntil,
+                                          test_support::kNeverStopped));
     EXPECT_THROW(RequireSignedDocument(test_support::kTestPackageKey, url, kDocument,
-                                       validUntil + 1, nullptr),
+                                       validUntil + 1, test_support::kNeverStopped),
                  DocumentSignatureError);
 }
 

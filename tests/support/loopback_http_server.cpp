@@ -141,6 +141,16 @@ std::vector<std::string> LoopbackHttpServer::Requests() const {
     return requests_;
 }
 
+std::size_t LoopbackHttpServer::Connections() const {
+    const std::lock_guard lock(mutex_);
+    return connections_;
+}
+
+std::size_t LoopbackHttpServer::RequestsSentAhead() const {
+    const std::lock_guard lock(mutex_);
+    return requestsSentAhead_;
+}
+
 bool LoopbackHttpServer::Stopping() const {
     const std::lock_guard lock(mutex_);
     return stopping_;
@@ -158,6 +168,10 @@ void LoopbackHttpServer::Run() {
         }
         Client client{UniqueSocket(accept(listener_->socket.Get(), nullptr, nullptr))};
         if (client.socket.Valid()) {
+            {
+                const std::lock_guard lock(mutex_);
+                ++connections_;
+            }
             ServeConnection(client);
         }
     }
@@ -176,35 +190,68 @@ Reply LoopbackHttpServer::ReplyFor(const std::string& request) const {
     return handler(request);
 }
 
-void LoopbackHttpServer::ServeConnection(Client& client) {
+void LoopbackHttpServer::KeepConnectionsFor(std::size_t answers) {
+    const std::lock_guard lock(mutex_);
+    answersPerConnection_ = answers;
+}
+
+std::optional<std::string> LoopbackHttpServer::NextRequest(Client& client, std::string& received) {
     const SOCKET socket = client.socket.Get();
-    std::string request;
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < kLargestRequest) {
+    for (;;) {
+        const std::size_t headEnd = received.find("\r\n\r\n");
+        if (headEnd != std::string::npos || received.size() >= kLargestRequest) {
+            const std::size_t end = headEnd == std::string::npos ? received.size() : headEnd + 4;
+            std::string request = received.substr(0, end);
+            received.erase(0, end);
+            return request;
+        }
         if (Stopping()) {
-            return;
+            return std::nullopt;
         }
         if (!Readable(socket)) {
             continue;
         }
         std::array<char, 4096> buffer{};
-        const int received = recv(socket, buffer.data(), static_cast<int>(buffer.size()), 0);
-        if (received <= 0) {
-            return;
+        const int count = recv(socket, buffer.data(), static_cast<int>(buffer.size()), 0);
+        if (count <= 0) {
+            return std::nullopt;
         }
-        request.append(buffer.data(), static_cast<std::size_t>(received));
+        received.append(buffer.data(), static_cast<std::size_t>(count));
     }
+}
+
+void LoopbackHttpServer::ServeConnection(Client& client) {
+    const SOCKET socket = client.socket.Get();
+    std::size_t answers = 0;
     {
         const std::lock_guard lock(mutex_);
-        requests_.push_back(request);
+        answers = answersPerConnection_;
     }
-    const Reply reply = ReplyFor(request);
-    for (const Reply::Step& step : reply.steps) {
-        if (!PauseUnlessStopping(step.pause)) {
+    std::string received;
+    Reply reply;
+    for (std::size_t answered = 0; answered < answers; ++answered) {
+        const bool sentAhead = received.find("\r\n\r\n") != std::string::npos;
+        const std::optional<std::string> request = NextRequest(client, received);
+        if (!request) {
             return;
         }
-        if (send(socket, step.bytes.data(), static_cast<int>(step.bytes.size()), 0) ==
-            SOCKET_ERROR) {
-            return;
+        {
+            const std::lock_guard lock(mutex_);
+            requests_.push_back(*request);
+            requestsSentAhead_ += sentAhead ? 1 : 0;
+        }
+        reply = ReplyFor(*request);
+        for (const Reply::Step& step : reply.steps) {
+            if (!PauseUnlessStopping(step.pause)) {
+                return;
+            }
+            if (send(socket, step.bytes.data(), static_cast<int>(step.bytes.size()), 0) ==
+                SOCKET_ERROR) {
+                return;
+            }
+        }
+        if (reply.closes || reply.reset || !reply.repeatedForEver.empty()) {
+            break;
         }
     }
     while (!reply.repeatedForEver.empty() && !Stopping()) {
@@ -219,7 +266,7 @@ void LoopbackHttpServer::ServeConnection(Client& client) {
                    sizeof(abort));
         return;
     }
-    while (reply.holdOpen && !Stopping()) {
+    while (reply.holdOpen && !reply.closes && !Stopping()) {
         std::array<char, 4096> buffer{};
         if (Readable(socket) &&
             recv(socket, buffer.data(), static_cast<int>(buffer.size()), 0) <= 0) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,6 +32,10 @@ struct Reply {
     // When not empty, after the last step the server sends these bytes again and again, until the
     // client closes the connection: a body without end.
     std::string repeatedForEver{};
+    // After the last step the server closes the connection, also one that would carry more
+    // requests (KeepConnectionsFor): after an answer that says "Connection: close", or whose body
+    // ends with the connection.
+    bool closes = false;
 
     // The bytes, then the server closes the connection.
     static Reply Raw(std::string bytes);
@@ -44,8 +49,8 @@ struct Reply {
 using Handler = std::function<Reply(const std::string& request)>;
 
 // An HTTP server on 127.0.0.1 with a port of its own, answering on a thread of its own until it
-// is destroyed. Connections are served one after the other, one request each; a target without
-// a reply gets "404 Not Found".
+// is destroyed. Connections are served one after the other, one request each unless told
+// otherwise (KeepConnectionsFor); a target without a reply gets "404 Not Found".
 class LoopbackHttpServer {
 public:
     LoopbackHttpServer();
@@ -67,9 +72,22 @@ public:
     void Serve(const std::string& target, const Reply& reply);
     void Serve(const std::string& target, Handler handler);
 
+    // From now on each connection carries up to answers requests, as a server that keeps
+    // connections open does: the next request is read from what the client sent after the one
+    // before, also while that one's answer went out (requests sent ahead of their answers). After
+    // the last answer the connection ends as that reply says.
+    void KeepConnectionsFor(std::size_t answers);
+
     // The raw bytes of every request received so far (all that had come by its empty line),
     // oldest first.
     [[nodiscard]] std::vector<std::string> Requests() const;
+
+    // How many connections the server has accepted so far.
+    [[nodiscard]] std::size_t Connections() const;
+
+    // How many requests so far had come whole on their connection before the answer to the one
+    // before them went out: requests sent ahead of the answers.
+    [[nodiscard]] std::size_t RequestsSentAhead() const;
 
 private:
     struct Listener;
@@ -78,6 +96,10 @@ private:
     struct Client;
 
     void ServeConnection(Client& client);
+    // The next request on the connection, from the bytes received before and what comes; the
+    // bytes after its empty line stay in received. Nothing when the client closed or the server
+    // stops first.
+    std::optional<std::string> NextRequest(Client& client, std::string& received);
     Reply ReplyFor(const std::string& request) const;
     // Waits for the time given or until the server stops; false when it stops.
     bool PauseUnlessStopping(std::chrono::milliseconds pause);
@@ -90,6 +112,9 @@ private:
     bool stopping_ = false;
     std::map<std::string, Handler> handlers_;
     std::vector<std::string> requests_;
+    std::size_t answersPerConnection_ = 1;
+    std::size_t connections_ = 0;
+    std::size_t requestsSentAhead_ = 0;
     std::thread thread_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/win32/tcp_connect.h"
 #include "tests/support/case_name.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/never_stopped.h"
 #include "tests/support/unanswering_port.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ TEST_P(ConnectToFirstTest, TriesEachAddressWithATimeOfItsOwn) {
     const platform::TcpTimeLimits limits{700ms, 1s, c.total};
     Outcome outcome = Outcome::Connected;
     try {
-        EXPECT_NE(platform::win32::ConnectToFirst(Resolved(c.addresses), "host:80", limits),
+        EXPECT_NE(platform::win32::ConnectToFirst(Resolved(c.addresses), "host:80", limits,
+                                                  test_support::kNeverStopped),
                   nullptr);
     } catch (const platform::TcpTimeout& timeout) {
         EXPECT_EQ(timeout.Message(), "Connecting to host:80 timed out");

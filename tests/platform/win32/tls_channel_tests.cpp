@@ -1,5 +1,6 @@
 #include "platform/tls_channel.h"
 #include "tests/support/https_test_servers.h"
+#include "tests/support/never_stopped.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +20,9 @@ constexpr platform::TcpTimeLimits kTestLimits{5s, 10s};
 
 std::unique_ptr<platform::TcpConnection> ConnectSecured(std::string_view kind,
                                                         const std::string& host) {
-    return platform::StartTls(platform::ConnectTcp(host, HttpsTestPort(kind), kTestLimits), host);
+    return platform::StartTls(
+        platform::ConnectTcp(host, HttpsTestPort(kind), kTestLimits, test_support::kNeverStopped),
+        host);
 }
 
 std::string RequestHead(const std::string& target) {
@@ -158,8 +161,8 @@ TEST(SharedCredentialTest, EachConnectionChecksItsServer) {
 // nothing of it is kept, and the list server counts the requests for it.
 int CountedCertificateChecks() {
     const std::string host = "127.0.0.1";
-    const auto connection =
-        platform::ConnectTcp(host, HttpsTestPort("revocation-list"), kTestLimits);
+    const auto connection = platform::ConnectTcp(host, HttpsTestPort("revocation-list"),
+                                                 kTestLimits, test_support::kNeverStopped);
     connection->SendAll("GET /counted-requests HTTP/1.0\r\nHost: " + host + "\r\n\r\n");
     return std::stoi(Body(ReceiveToEnd(*connection)));
 }
