@@ -212,7 +212,7 @@ void PerformHttpExchange(const HttpAddress& address, const std::string& request,
                          const ResponseHeadCheck& check, const platform::TcpTimeLimits& limits,
                          const platform::StopSignal& stop) {
     WithExchangeErrors([&] {
-        const ProxyRoute route = RunProxyRoutes().RouteTo(address, &stop);
+        const ProxyRoute route = RunProxyRoutes().RouteTo(address, stop);
         if (route.proxy) {
             ExchangeThroughProxy(*route.proxy, address, request, sink, check, limits, stop);
             return;
@@ -222,7 +222,7 @@ void PerformHttpExchange(const HttpAddress& address, const std::string& request,
 }
 
 bool GoesThroughProxy(const HttpAddress& address, const platform::StopSignal& stop) {
-    return WithExchangeErrors([&] { return RunProxyRoutes().RouteTo(address, &stop).proxy; })
+    return WithExchangeErrors([&] { return RunProxyRoutes().RouteTo(address, stop).proxy; })
         .has_value();
 }
 

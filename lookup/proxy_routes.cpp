@@ -34,7 +34,7 @@ std::string WithoutQuery(const std::string& url) {
 
 } // namespace
 
-ProxyRoute ProxyRoutes::RouteTo(const HttpAddress& address, const platform::StopSignal* stop) {
+ProxyRoute ProxyRoutes::RouteTo(const HttpAddress& address, const platform::StopSignal& stop) {
     const std::lock_guard lock(mutex_);
     const std::string key = ServerKey(address);
     if (const auto known = routes_.find(key); known != routes_.end()) {
@@ -69,7 +69,7 @@ void ProxyRoutes::ReadSettings() {
     }
 }
 
-ProxyRoute ProxyRoutes::Find(const HttpAddress& address, const platform::StopSignal* stop) {
+ProxyRoute ProxyRoutes::Find(const HttpAddress& address, const platform::StopSignal& stop) {
     ReadSettings();
     const bool loopbackDirect =
         IsLoopbackHost(address.host) && ProxyBypass(user_.bypassList).LoopbackDirect();
@@ -94,7 +94,7 @@ ProxyRoute ProxyRoutes::Find(const HttpAddress& address, const platform::StopSig
 
 std::optional<ProxyRoute> ProxyRoutes::AskScript(const HttpAddress& address,
                                                  const std::string& scriptUrl, bool& failed,
-                                                 const platform::StopSignal* stop) {
+                                                 const platform::StopSignal& stop) {
     if (failed) {
         return std::nullopt;
     }

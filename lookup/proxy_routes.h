@@ -27,7 +27,7 @@ public:
     // finds when scriptUrl is empty. Ends with platform::TcpStopped after a stop.
     virtual platform::ProxyScriptAnswer AskScript(const std::string& url,
                                                   const std::string& scriptUrl,
-                                                  const platform::StopSignal* stop) = 0;
+                                                  const platform::StopSignal& stop) = 0;
 };
 
 // How the proxy of a server was found.
@@ -54,7 +54,7 @@ public:
 
     // The route to the server of address. A stop while a script is asked ends with
     // platform::TcpStopped and leaves the server's route to be found again.
-    ProxyRoute RouteTo(const HttpAddress& address, const platform::StopSignal* stop);
+    ProxyRoute RouteTo(const HttpAddress& address, const platform::StopSignal& stop);
 
     // Begins a new run: the settings are read again, every server is asked about again, and
     // nothing of the run before is noted.
@@ -65,9 +65,9 @@ public:
     std::vector<std::string> TakeNotes();
 
 private:
-    ProxyRoute Find(const HttpAddress& address, const platform::StopSignal* stop);
+    ProxyRoute Find(const HttpAddress& address, const platform::StopSignal& stop);
     std::optional<ProxyRoute> AskScript(const HttpAddress& address, const std::string& scriptUrl,
-                                        bool& failed, const platform::StopSignal* stop);
+                                        bool& failed, const platform::StopSignal& stop);
     void ReadSettings();
 
     SystemProxySource& system_;

@@ -20,7 +20,7 @@ public:
     }
 
     platform::ProxyScriptAnswer AskScript(const std::string& url, const std::string& scriptUrl,
-                                          const platform::StopSignal* stop) override {
+                                          const platform::StopSignal& stop) override {
         return platform::AskProxyScript(url, scriptUrl, kProxyScriptLimit, stop);
     }
 };

@@ -35,6 +35,6 @@ struct ProxyScriptAnswer {
 // network when scriptUrl is empty, for url. Waits no longer than limit, and ends with TcpStopped
 // soon after stop is requested; a resolution no longer waited for ends by itself later.
 ProxyScriptAnswer AskProxyScript(const std::string& url, const std::string& scriptUrl,
-                                 std::chrono::milliseconds limit, const StopSignal* stop);
+                                 std::chrono::milliseconds limit, const StopSignal& stop);
 
 } // namespace platform

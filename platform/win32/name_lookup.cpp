@@ -56,7 +56,7 @@ ResolvedAddresses LookUpHost(const std::string& host, std::uint16_t port,
         ThrowTcpError("Cannot look up the host name \"" + host + "\"",
                       static_cast<int>(GetLastError()));
     }
-    if (!AwaitAnswer(lookup->answered.get(), Clock::now() + limit, &stop)) {
+    if (!AwaitAnswer(lookup->answered.get(), Clock::now() + limit, stop)) {
         throw TcpTimeout("Looking up the host name \"" + host + "\" took longer than " +
                          text::FromDuration(limit));
     }

@@ -99,7 +99,7 @@ std::optional<ProxySettings> MachineProxySettings() {
 }
 
 ProxyScriptAnswer AskProxyScript(const std::string& url, const std::string& scriptUrl,
-                                 std::chrono::milliseconds limit, const StopSignal* stop) {
+                                 std::chrono::milliseconds limit, const StopSignal& stop) {
     const auto question = std::make_shared<ScriptQuestion>(
         win32::Widen(url), scriptUrl.empty() ? std::wstring() : win32::Widen(scriptUrl));
     if (!question->answered || !win32::StartUnjoinedThread([question] {

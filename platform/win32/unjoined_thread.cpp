@@ -33,20 +33,17 @@ bool StartUnjoinedThread(std::function<void()> work) {
 }
 
 bool AwaitAnswer(HANDLE answered, std::chrono::steady_clock::time_point deadline,
-                 const StopSignal* stop) {
+                 const StopSignal& stop) {
     using Clock = std::chrono::steady_clock;
     for (;;) {
-        if (stop != nullptr && stop->Requested()) {
+        if (stop.Requested()) {
             throw TcpStopped("The transfer was stopped");
         }
         const Clock::time_point now = Clock::now();
         if (now >= deadline) {
             return false;
         }
-        Clock::duration wait = deadline - now;
-        if (stop != nullptr) {
-            wait = std::min<Clock::duration>(wait, kStopPollInterval);
-        }
+        const Clock::duration wait = std::min<Clock::duration>(deadline - now, kStopPollInterval);
         const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
         if (WaitForSingleObject(answered, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0) {
             return true;

@@ -17,9 +17,9 @@ namespace platform::win32 {
 // system's error code set, when no thread can be started.
 bool StartUnjoinedThread(std::function<void()> work);
 
-// Waits until the event answered is set (true) or deadline passes (false); with a stop signal,
-// ends with TcpStopped within kStopPollInterval once the stop is requested.
+// Waits until the event answered is set (true) or deadline passes (false); ends with TcpStopped
+// within kStopPollInterval once stop is requested.
 bool AwaitAnswer(HANDLE answered, std::chrono::steady_clock::time_point deadline,
-                 const StopSignal* stop);
+                 const StopSignal& stop);
 
 } // namespace platform::win32

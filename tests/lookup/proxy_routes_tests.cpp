@@ -1,6 +1,7 @@
 #include "lookup/proxy_routes.h"
 
 #include "platform/tcp_connection.h"
+#include "tests/support/never_stopped.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ public:
         return machine;
     }
     ProxyScriptAnswer AskScript(const std::string& url, const std::string& scriptUrl,
-                                const platform::StopSignal* stop) override {
-        if (stop != nullptr && stop->Requested()) {
+                                const platform::StopSignal& stop) override {
+        if (stop.Requested()) {
             throw platform::TcpStopped("stopped");
         }
         asked.push_back((scriptUrl.empty() ? "detect " : scriptUrl + " ") + url);
@@ -46,7 +47,8 @@ const std::string kScript = "http://wpad.example/proxy.pac?key=secret";
 
 class ProxyRoutesTest : public testing::Test {
 protected:
-    ProxyRoute RouteTo(const std::string& url, const platform::StopSignal* stop = nullptr) {
+    ProxyRoute RouteTo(const std::string& url,
+                       const platform::StopSignal& stop = test_support::kNeverStopped) {
         return routes_.RouteTo(ParseHttpAddress(url), stop);
     }
 
@@ -76,9 +78,11 @@ TEST_F(ProxyRoutesTest, TheMachinesSettingServesWhereTheUserHasNone) {
         system.user = user;
         system.machine = ProxySettings{.proxyList = "10.0.0.8:3128", .bypassList = "<local>"};
         ProxyRoutes routes(system);
-        EXPECT_EQ(routes.RouteTo(ParseHttpAddress("http://nightly.example/"), nullptr),
+        EXPECT_EQ(routes.RouteTo(ParseHttpAddress("http://nightly.example/"),
+                                 test_support::kNeverStopped),
                   (ProxyRoute{.proxy = kSquid, .origin = ProxyOrigin::Machine}));
-        EXPECT_EQ(routes.RouteTo(ParseHttpAddress("http://intranet/"), nullptr), ProxyRoute{});
+        EXPECT_EQ(routes.RouteTo(ParseHttpAddress("http://intranet/"), test_support::kNeverStopped),
+                  ProxyRoute{});
         EXPECT_EQ(system.machineReads, 1);
     }
 }
@@ -129,7 +133,10 @@ TEST_F(ProxyRoutesTest, LoopbackServersAskNoScriptUnlessTheBypassListSaysSo) {
     system.user = ProxySettings{.scriptUrl = kScript, .bypassList = "<-loopback>"};
     system.answers[kScript] = {.answered = true, .proxyList = "10.0.0.8:3128"};
     ProxyRoutes routes(system);
-    EXPECT_EQ(routes.RouteTo(ParseHttpAddress("http://127.0.0.1:48501/"), nullptr).proxy, kSquid);
+    EXPECT_EQ(
+        routes.RouteTo(ParseHttpAddress("http://127.0.0.1:48501/"), test_support::kNeverStopped)
+            .proxy,
+        kSquid);
 }
 
 TEST_F(ProxyRoutesTest, AStopWhileAskingLeavesTheServerToBeAskedAgain) {
@@ -137,7 +144,7 @@ TEST_F(ProxyRoutesTest, AStopWhileAskingLeavesTheServerToBeAskedAgain) {
     system_.answers[kScript] = {.answered = true, .proxyList = "10.0.0.8:3128"};
     platform::StopSignal stop;
     stop.Request();
-    EXPECT_THROW(RouteTo("http://nightly.example/", &stop), platform::TcpStopped);
+    EXPECT_THROW(RouteTo("http://nightly.example/", stop), platform::TcpStopped);
     EXPECT_EQ(RouteTo("http://nightly.example/").proxy, kSquid);
 }
 
