@@ -59,10 +59,10 @@ private:
 
 class RebuiltDownload : public RebuildOutput {
 public:
-    RebuiltDownload(const HttpAddress& address, const std::string& localPath,
+    RebuiltDownload(HttpAddress address, const std::string& localPath,
                     std::span<const std::string> cachedPackages, TransferProgress* progress,
                     const DownloadOptions& options, DownloadNotes* notes)
-        : address_(address), cachedPaths_(cachedPackages.begin(), cachedPackages.end()),
+        : address_(std::move(address)), cachedPaths_(cachedPackages.begin(), cachedPackages.end()),
           progress_(progress), options_(options), notes_(notes),
           part_(localPath, options.makePartFile),
           room_(DownloadRoom::ForFile(localPath, options.freeSpace, options.reserve)) {}
