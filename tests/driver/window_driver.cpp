@@ -431,7 +431,14 @@ bool WatchProgress(HWND window) {
             return false;
         }
         DWORD_PTR position = 0;
-        ReadPosition(bar, position);
+        if (!ReadPosition(bar, position)) {
+            // The window may close between its answer and the bar's: what it showed last stands.
+            if (IsWindow(bar) == FALSE) {
+                break;
+            }
+            std::fprintf(stderr, "window_driver: the progress bar does not answer\n");
+            return false;
+        }
         std::printf("answer_ms=%lld position=%lu\n", milliseconds,
                     static_cast<unsigned long>(position));
         std::fflush(stdout);
