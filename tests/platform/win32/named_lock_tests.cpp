@@ -20,7 +20,10 @@ namespace {
 using platform::DirectoryLockName;
 using platform::NamedLock;
 
-const std::string kLockName = "Local\\TrolvikAutoUpdate.named_lock_tests";
+// Each test runs in a process of its own, beside the others: each has a lock of its own.
+const std::string kLockName =
+    "Local\\TrolvikAutoUpdate.named_lock_tests." + std::to_string(GetCurrentProcessId());
+const std::wstring kWideLockName(kLockName.begin(), kLockName.end());
 
 // Holds the lock on a thread of its own, as another program's run would, until Release. With
 // onlyWait, it makes the lock as a run under another account whose security lets this one only
@@ -58,7 +61,7 @@ private:
             L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1, &descriptor, nullptr));
         SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
         const platform::win32::UniqueKernelHandle mutex(
-            CreateMutexW(&attributes, TRUE, L"Local\\TrolvikAutoUpdate.named_lock_tests"));
+            CreateMutexW(&attributes, TRUE, kWideLockName.c_str()));
         LocalFree(descriptor);
         EXPECT_TRUE(mutex);
         held_.set_value();
@@ -108,13 +111,13 @@ TEST(NamedLockTest, ALockThatMayOnlyBeWaitedForIsWaitedForAndTaken) {
 TEST(NamedLockTest, EveryAccountMayWaitForALockThisMakes) {
     const NamedLock lock(kLockName);
     const platform::win32::UniqueKernelHandle mutex(
-        OpenMutexW(READ_CONTROL, FALSE, L"Local\\TrolvikAutoUpdate.named_lock_tests"));
+        OpenMutexW(READ_CONTROL, FALSE, kWideLockName.c_str()));
     ASSERT_TRUE(mutex);
     DWORD size = 0;
     GetKernelObjectSecurity(mutex.get(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
     std::vector<BYTE> descriptor(size);
-    ASSERT_TRUE(GetKernelObjectSecurity(mutex.get(), DACL_SECURITY_INFORMATION,
-                                        descriptor.data(), size, &size));
+    ASSERT_TRUE(GetKernelObjectSecurity(mutex.get(), DACL_SECURITY_INFORMATION, descriptor.data(),
+                                        size, &size));
     LPWSTR text = nullptr;
     ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(
         descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr));
@@ -128,7 +131,7 @@ TEST(NamedLockTest, AHolderThatEndsWithoutReleasingLeavesItFree) {
     // Takes the mutex and ends without releasing it, as a killed program does.
     std::thread([] {
         const platform::win32::UniqueKernelHandle mutex(
-            CreateMutexW(nullptr, FALSE, L"Local\\TrolvikAutoUpdate.named_lock_tests"));
+            CreateMutexW(nullptr, FALSE, kWideLockName.c_str()));
         ASSERT_EQ(WaitForSingleObject(mutex.get(), 0), WAIT_OBJECT_0);
     }).join();
     EXPECT_TRUE(lock.TryAcquire());
