@@ -128,6 +128,14 @@ public:
         }
     }
 
+    // The final head, then the body to sink when the head passes check.
+    HttpResponseHead ReadResponse(BodySink& sink, const ResponseHeadCheck& check) {
+        HttpResponseHead head = ReadFinalHead();
+        check(head);
+        ReadBody(head, sink);
+        return head;
+    }
+
     void ReadBody(const HttpResponseHead& head, BodySink& sink) {
         if (head.statusCode == 204) {
             return;
@@ -295,10 +303,7 @@ std::vector<std::string_view> HttpResponseHead::ValuesOf(std::string_view name) 
 
 void ReadHttpResponse(ByteSource& source, BodySink& sink, const ResponseHeadCheck& check,
                       std::size_t bufferSize) {
-    ResponseReader reader(source, bufferSize);
-    const HttpResponseHead head = reader.ReadFinalHead();
-    check(head);
-    reader.ReadBody(head, sink);
+    static_cast<void>(ResponseReader(source, bufferSize).ReadResponse(sink, check));
 }
 
 HttpResponseHead ReadHttpResponseHead(ByteSource& source) {
@@ -319,10 +324,7 @@ HttpResponseStream::HttpResponseStream(ByteSource& source, std::size_t bufferSiz
 HttpResponseStream::~HttpResponseStream() = default;
 
 HttpResponseHead HttpResponseStream::Read(BodySink& sink, const ResponseHeadCheck& check) {
-    HttpResponseHead head = reader_->ReadFinalHead();
-    check(head);
-    reader_->ReadBody(head, sink);
-    return head;
+    return reader_->ReadResponse(sink, check);
 }
 
 bool LeavesConnectionOpen(const HttpResponseHead& head) {
